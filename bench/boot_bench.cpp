@@ -19,7 +19,9 @@ void setCounters(benchmark::State& state, std::int64_t n, std::int32_t nboot) {
                              benchmark::Counter::kInvert);
 }
 
-void BM_CountTree(benchmark::State& state) {
+// fill(n, nboot, out, counts, engine) once per iteration, from fresh counts.
+template <typename Fill>
+void fillBench(benchmark::State& state, Fill fill) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   const auto nboot = static_cast<std::int32_t>(state.range(1));
   std::vector<double> out(static_cast<std::size_t>(n) * nboot);
@@ -28,11 +30,29 @@ void BM_CountTree(benchmark::State& state) {
   for (auto _ : state) {
     counts.assign(n, nboot);
     boot::Engine engine(5489u);
-    boot::fillBalancedResamples(n, nboot, false, nullptr, out.data(), counts,
-                                std::int64_t{n} * nboot, engine);
+    fill(n, nboot, out.data(), counts, engine);
     benchmark::DoNotOptimize(out.data());
   }
   setCounters(state, n, nboot);
+}
+
+// The fill as a call makes it: the wide tree where the processor has AVX2.
+void BM_CountTree(benchmark::State& state) {
+  fillBench(state, [](std::int32_t n, std::int32_t nboot, double* out,
+                      std::vector<std::int64_t>& counts, boot::Engine& engine) {
+    boot::fillBalancedResamples(n, nboot, false, nullptr, out, counts,
+                                std::int64_t{n} * nboot, engine);
+  });
+}
+
+// The same loop on the tree of fan-out 16, which processors without AVX2 use.
+void BM_NarrowCountTree(benchmark::State& state) {
+  fillBench(state, [](std::int32_t n, std::int32_t nboot, double* out,
+                      std::vector<std::int64_t>& counts, boot::Engine& engine) {
+    boot::CountTree pool(counts.data(), n);
+    boot::drawResamples(pool, n, nboot, false, nullptr, out,
+                        std::int64_t{n} * nboot, engine);
+  });
 }
 
 void BM_LinearWalk(benchmark::State& state) {
@@ -88,6 +108,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_CountTree)->Apply(sizes);
+BENCHMARK(BM_NarrowCountTree)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_Floor, boot::Engine)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_Floor, std::mt19937)->Apply(sizes);
 // Quadratic in N: the three smaller sizes only.

@@ -16,19 +16,12 @@ namespace boot {
 // Draws made ahead of their descents: a small stack buffer.
 constexpr std::int32_t kBatch = 64;
 
-// Writes nboot resamples of size n, column by column, into out (n * nboot
-// doubles): 1-based observation numbers, or values of x when x is given.
-// counts holds each observation's units and is consumed; remaining is their
-// sum, n * nboot. With nboot = 1 the single resample is drawn with
-// replacement. With loo each resample holds one observation's units aside:
-// observations 1..n in turn for as many full rounds as nboot allows, then
-// one drawn at random for each remaining resample.
-template <typename Urbg>
-void fillBalancedResamples(std::int32_t n, std::int32_t nboot, bool loo,
-                           const double* x, double* out,
-                           std::vector<std::int64_t>& counts,
-                           std::int64_t remaining, Urbg& engine) {
-  CountTree pool(counts.data(), n);
+// The resampling loop on a pool of one kind of count tree; see
+// fillBalancedResamples.
+template <typename Pool, typename Urbg>
+void drawResamples(Pool& pool, std::int32_t n, std::int32_t nboot, bool loo,
+                   const double* x, double* out, std::int64_t remaining,
+                   Urbg& engine) {
   const std::int32_t fullCycles = nboot / n;
   const bool deplete = nboot > 1;
   bool holdOut = loo;  // once off, off for the rest of the call
@@ -60,19 +53,42 @@ void fillBalancedResamples(std::int32_t n, std::int32_t nboot, bool loo,
       uniformInts(drawn, rows,
                   static_cast<std::int32_t>(remaining - heldCount - 1), deplete,
                   engine);
+      pool.draw(drawn, rows, deplete);
       double* to = column + k;
-      const auto put = [to, x](std::int32_t r, std::int32_t chosen) {
-        to[r] = x != nullptr ? x[chosen] : chosen + 1.0;
-      };
-      if (deplete)
-        pool.drawEach<true>(drawn, rows, put);
-      else
-        pool.drawEach<false>(drawn, rows, put);
+      if (x != nullptr) {
+        for (std::int32_t r = 0; r < rows; ++r) to[r] = x[drawn[r]];
+      } else {
+        for (std::int32_t r = 0; r < rows; ++r) to[r] = drawn[r] + 1.0;
+      }
       if (deplete) remaining -= rows;
       k += rows;
     }
     if (holdOut) pool.add(heldIndex, heldCount);
   }
+}
+
+// Writes nboot resamples of size n, column by column, into out (n * nboot
+// doubles): 1-based observation numbers, or values of x when x is given.
+// counts holds each observation's units and is consumed; remaining is their
+// sum, n * nboot. With nboot = 1 the single resample is drawn with
+// replacement. With loo each resample holds one observation's units aside:
+// observations 1..n in turn for as many full rounds as nboot allows, then
+// one drawn at random for each remaining resample. Both kinds of tree make
+// the same choices; the wide one is faster where the processor has AVX2.
+template <typename Urbg>
+void fillBalancedResamples(std::int32_t n, std::int32_t nboot, bool loo,
+                           const double* x, double* out,
+                           std::vector<std::int64_t>& counts,
+                           std::int64_t remaining, Urbg& engine) {
+#if defined(BOOT_HAVE_WIDE_TREE)
+  if (processorHasAvx2()) {
+    WideCountTree pool(counts.data(), n);
+    drawResamples(pool, n, nboot, loo, x, out, remaining, engine);
+    return;
+  }
+#endif
+  CountTree pool(counts.data(), n);
+  drawResamples(pool, n, nboot, loo, x, out, remaining, engine);
 }
 
 }  // namespace boot

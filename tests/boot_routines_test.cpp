@@ -151,15 +151,18 @@ std::int32_t linearFind(const std::vector<std::int64_t>& counts,
   }
 }
 
-TEST(CountTree, FindsAndUpdatesAsTheLinearWalk) {
+// Every kind of tree against the linear walk, at sizes around the levels of
+// both fan-outs (16 and 32).
+template <typename Tree>
+void findsAndUpdatesAsTheLinearWalk() {
   std::mt19937 random(7);
-  for (std::int32_t n :
-       {1, 2, 3, 5, 8, 15, 16, 17, 100, 255, 256, 257, 4096, 4097, 70000}) {
+  for (std::int32_t n : {1, 2, 3, 5, 8, 15, 16, 17, 32, 33, 100, 255, 256, 257,
+                         1024, 1025, 4096, 4097, 70000}) {
     std::vector<std::int64_t> counts(n);
     for (auto& c : counts) c = random() % 4;  // zeros included
     counts[random() % n] += 1;
     std::vector<std::int64_t> tree = counts;
-    boot::CountTree pool(tree.data(), n);
+    Tree pool(tree.data(), n);
     for (int step = 0; step < 300; ++step) {
       std::int64_t total = 0;
       for (auto c : counts) total += c;
@@ -179,6 +182,27 @@ TEST(CountTree, FindsAndUpdatesAsTheLinearWalk) {
     }
   }
 }
+
+// Skips a test of the wide tree where the processor cannot run it.
+#if defined(BOOT_HAVE_WIDE_TREE)
+#define SKIP_WITHOUT_AVX2()      \
+  if (!boot::processorHasAvx2()) \
+  GTEST_SKIP() << "this processor has no AVX2: the wide tree is not used"
+#endif
+
+TEST(CountTree, FindsAndUpdatesAsTheLinearWalk) {
+  findsAndUpdatesAsTheLinearWalk<boot::CountTree>();
+}
+TEST(CountTree, PlainGroupsFindAndUpdateAsTheLinearWalk) {
+  findsAndUpdatesAsTheLinearWalk<boot::BasicCountTree<boot::PlainGroup<16>>>();
+  findsAndUpdatesAsTheLinearWalk<boot::BasicCountTree<boot::PlainGroup<32>>>();
+}
+#if defined(BOOT_HAVE_WIDE_TREE)
+TEST(CountTree, WideTreeFindsAndUpdatesAsTheLinearWalk) {
+  SKIP_WITHOUT_AVX2();
+  findsAndUpdatesAsTheLinearWalk<boot::WideCountTree>();
+}
+#endif
 
 // The resampling loop as first written: a linear walk per draw.
 template <typename Urbg>
@@ -218,7 +242,11 @@ void referenceFill(std::int32_t n, std::int32_t nboot, bool loo,
   }
 }
 
-TEST(FillBalancedResamples, SameDrawsAsTheLinearWalk) {
+// fill(n, nboot, loo, x, out, counts, total, engine) against the linear
+// walk on several hundred configurations: the same output bits and the same
+// number of engine outputs.
+template <typename Fill>
+void sameDrawsAsTheLinearWalk(Fill fill) {
   std::mt19937 random(99);
   int configurations = 0;
   for (std::int32_t n : {1, 2, 3, 4, 7, 10, 31, 64, 100, 257, 300}) {
@@ -242,8 +270,7 @@ TEST(FillBalancedResamples, SameDrawsAsTheLinearWalk) {
         std::vector<double> fast(total), slow(total);
         boot::Engine e1(seed), e2(seed);
         std::vector<std::int64_t> c1 = counts;
-        boot::fillBalancedResamples(n, nboot, loo, xs, fast.data(), c1, total,
-                                    e1);
+        fill(n, nboot, loo, xs, fast.data(), c1, total, e1);
         referenceFill(n, nboot, loo, xs, slow.data(), counts, total, e2);
         ASSERT_EQ(fast, slow)
             << "n=" << n << " nboot=" << nboot << " variant=" << variant;
@@ -254,5 +281,31 @@ TEST(FillBalancedResamples, SameDrawsAsTheLinearWalk) {
   }
   EXPECT_GT(configurations, 300);
 }
+
+TEST(FillBalancedResamples, SameDrawsAsTheLinearWalk) {
+  sameDrawsAsTheLinearWalk(
+      [](auto&&... args) { boot::fillBalancedResamples(args...); });
+}
+
+// Each kind of tree through the same loop; fillBalancedResamples chooses one.
+template <typename Tree>
+void fillOnTree(std::int32_t n, std::int32_t nboot, bool loo, const double* x,
+                double* out, std::vector<std::int64_t>& counts,
+                std::int64_t total, boot::Engine& engine) {
+  Tree pool(counts.data(), n);
+  boot::drawResamples(pool, n, nboot, loo, x, out, total, engine);
+}
+
+TEST(FillBalancedResamples, EveryTreeDrawsAsTheLinearWalk) {
+  sameDrawsAsTheLinearWalk(fillOnTree<boot::CountTree>);
+  sameDrawsAsTheLinearWalk(
+      fillOnTree<boot::BasicCountTree<boot::PlainGroup<16>>>);
+}
+#if defined(BOOT_HAVE_WIDE_TREE)
+TEST(FillBalancedResamples, WideTreeDrawsAsTheLinearWalk) {
+  SKIP_WITHOUT_AVX2();
+  sameDrawsAsTheLinearWalk(fillOnTree<boot::WideCountTree>);
+}
+#endif
 
 }  // namespace
