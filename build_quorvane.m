@@ -18,10 +18,14 @@ here = fileparts(mfilename('fullpath'));
 if exist(fullfile(here, 'src', 'host', 'mex_api.h'), 'file')
   src = fullfile(here, 'src');      % the Octave package archive
   helpdir = fullfile(here, 'inst');
+  listfile = fullfile(src, 'modules.mk');
 else
   src = here;                       % the source tree
   helpdir = fullfile(here, 'octave');
+  listfile = fullfile(here, 'cmake', 'modules.mk');
 end
+% Each module's sources and the compile flags: the build's own list.
+[flags, targets] = readModuleList(listfile);
 if nargin < 1
   outdir = fullfile(here, 'mex');
 end
@@ -30,11 +34,6 @@ if ~exist(outdir, 'dir')
 end
 isOctave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 
-targets = {'quorvane', {'quorvane.cpp', 'smoothed_median.cpp', ...
-                          'pair_sums.cpp', 'pair_sums_sse2.cpp', ...
-                          'pair_sums_avx2.cpp', 'pair_sums_neon.cpp'}; ...
-             'boot', {'boot.cpp'}};
-
 % The compilers write their objects into the current folder: use a
 % scratch folder and leave the caller's as it was.
 scratch = tempname();
@@ -42,16 +41,14 @@ mkdir(scratch);
 previous = cd(scratch);
 restore = onCleanup(@() leaveScratch(previous, scratch));
 
-% IEEE double throughout: no fused multiply-add, no fast-math.
-flags = '-std=c++17 -ffp-contract=off';
 for k = 1:size(targets, 1)
   name = targets{k, 1};
-  sources = fullfile(src, name, targets{k, 2});
+  sources = fullfile(src, targets{k, 2});
   includes = {['-I' fullfile(src, 'host')], ['-I' fullfile(src, name)]};
   if isOctave
     % Octave's mex.h; mkoctfile takes the compiler flags from CXXFLAGS.
     oldFlags = getenv('CXXFLAGS');
-    setenv('CXXFLAGS', ['-O2 ' flags]);
+    setenv('CXXFLAGS', flags);
     try
       mex('-DMEXHOST_OCTAVE', includes{:}, sources{:}, '-o', ...
           fullfile(outdir, [name '.mex']));
@@ -71,6 +68,25 @@ for k = 1:size(targets, 1)
   end
   copyfile(fullfile(helpdir, [name '.m']), outdir);
   fprintf('built %s in %s\n', name, outdir);
+end
+end
+
+function [flags, targets] = readModuleList(file)
+% MEX_CXXFLAGS, and each NAME_SOURCES line as {name, {sources}}.
+flags = '';
+targets = cell(0, 2);
+lines = strsplit(fileread(file), sprintf('\n'));
+for k = 1:numel(lines)
+  parts = regexp(lines{k}, '^([A-Z_]+) = (.*)$', 'tokens', 'once');
+  if isempty(parts)
+    continue;
+  end
+  words = strsplit(strtrim(parts{2}), ' ');
+  if strcmp(parts{1}, 'MEX_CXXFLAGS')
+    flags = strtrim(parts{2});
+  elseif numel(parts{1}) > 8 && strcmp(parts{1}(end-7:end), '_SOURCES')
+    targets(end + 1, :) = {lower(parts{1}(1:end-8)), words};
+  end
 end
 end
 

@@ -9,24 +9,27 @@ if(NOT MKOCTFILE OR NOT OCTAVE_CLI)
 endif()
 
 set(OCTAVE_OUT "${PROJECT_SOURCE_DIR}/build/octave")
-set(OCTAVE_CXXFLAGS "-O2 -std=c++17 -Wall -Wextra -Werror -ffp-contract=off")
+# The build's one set of flags; mkoctfile takes them from CXXFLAGS.
+list(JOIN MEX_CXXFLAGS " " OCTAVE_CXXFLAGS)
+if(CMAKE_COMPILE_WARNING_AS_ERROR)
+  string(APPEND OCTAVE_CXXFLAGS " -Werror")
+endif()
 
-# add_octave_mex(<name> SOURCES <src>... DEPENDS <header>... INCLUDES <dir>...)
+# add_octave_mex(<name>): <name>.mex from the module's one list of sources.
 function(add_octave_mex name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;INCLUDES" ${ARGN})
-  set(includes "-I${PROJECT_SOURCE_DIR}/host")
-  foreach(dir IN LISTS ARG_INCLUDES)
-    list(APPEND includes "-I${dir}")
-  endforeach()
+  string(TOUPPER "${name}" upper)
+  set(sources ${MEX_${upper}_SOURCES})
+  file(GLOB headers "${PROJECT_SOURCE_DIR}/${name}/*.h")
+  set(includes "-I${PROJECT_SOURCE_DIR}/host" "-I${PROJECT_SOURCE_DIR}/${name}")
   set(mex "${OCTAVE_OUT}/${name}.mex")
   set(help "${PROJECT_SOURCE_DIR}/octave/${name}.m")
   add_custom_command(OUTPUT "${mex}" "${OCTAVE_OUT}/${name}.m"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${OCTAVE_OUT}"
     COMMAND "${CMAKE_COMMAND}" -E env "CXXFLAGS=${OCTAVE_CXXFLAGS}"
-            "${MKOCTFILE}" --mex -DMEXHOST_OCTAVE ${includes} ${ARG_SOURCES}
+            "${MKOCTFILE}" --mex -DMEXHOST_OCTAVE ${includes} ${sources}
             -o "${mex}"
     COMMAND "${CMAKE_COMMAND}" -E copy "${help}" "${OCTAVE_OUT}/${name}.m"
-    DEPENDS ${ARG_SOURCES} ${ARG_DEPENDS} "${help}"
+    DEPENDS ${sources} ${headers} "${help}"
             "${PROJECT_SOURCE_DIR}/host/mex_api.h"
             "${PROJECT_SOURCE_DIR}/host/convert.h"
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
@@ -35,23 +38,9 @@ function(add_octave_mex name)
   add_custom_target(${name}_octave ALL DEPENDS "${mex}")
 endfunction()
 
-add_octave_mex(quorvane
-  SOURCES "${PROJECT_SOURCE_DIR}/quorvane/quorvane.cpp"
-          "${PROJECT_SOURCE_DIR}/quorvane/smoothed_median.cpp"
-          "${PROJECT_SOURCE_DIR}/quorvane/pair_sums.cpp"
-          "${PROJECT_SOURCE_DIR}/quorvane/pair_sums_sse2.cpp"
-          "${PROJECT_SOURCE_DIR}/quorvane/pair_sums_avx2.cpp"
-          "${PROJECT_SOURCE_DIR}/quorvane/pair_sums_neon.cpp"
-  DEPENDS "${PROJECT_SOURCE_DIR}/quorvane/smoothed_median.h"
-          "${PROJECT_SOURCE_DIR}/quorvane/pair_sums.h"
-          "${PROJECT_SOURCE_DIR}/quorvane/pair_sums_kernel.h"
-  INCLUDES "${PROJECT_SOURCE_DIR}/quorvane")
-add_octave_mex(boot
-  SOURCES "${PROJECT_SOURCE_DIR}/boot/boot.cpp"
-  DEPENDS "${PROJECT_SOURCE_DIR}/boot/balanced_resampling.h"
-          "${PROJECT_SOURCE_DIR}/boot/count_tree.h"
-          "${PROJECT_SOURCE_DIR}/boot/random_source.h"
-  INCLUDES "${PROJECT_SOURCE_DIR}/boot")
+foreach(name IN LISTS MEX_MODULE_NAMES)
+  add_octave_mex(${name})
+endforeach()
 
 # The demo beside the modules, where the main job runs it.
 add_custom_command(OUTPUT "${OCTAVE_OUT}/demo_bootstrap.m"

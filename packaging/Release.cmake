@@ -60,7 +60,8 @@ set(octave_files
   NEWS "${SRC}/NEWS"
   CITATION "${SRC}/CITATION"
   build_quorvane.m "${SRC}/build_quorvane.m"
-  src/Makefile "${CMAKE_CURRENT_SOURCE_DIR}/octave/Makefile")
+  src/Makefile "${CMAKE_CURRENT_SOURCE_DIR}/octave/Makefile"
+  src/modules.mk "${MEX_SOURCES_FILE}")
 foreach(name quorvane boot demo_bootstrap)
   list(APPEND octave_files inst/${name}.m "${SRC}/octave/${name}.m")
 endforeach()
@@ -104,8 +105,8 @@ function(readme_line var file text)
 endfunction()
 
 # matlab_archive(<platform> <text> <note> <extension> <module dir>
-#                <functions>...)
-function(matlab_archive platform text note ext dir)
+#                <build target> <functions>...)
+function(matlab_archive platform text note ext dir build)
   set(MATLAB_PLATFORM "${platform}")
   set(PLATFORM_TEXT "${text}")
   set(PLATFORM_NOTE "${note}")
@@ -131,7 +132,7 @@ function(matlab_archive platform text note ext dir)
     Contents.m "${out}/Contents.m"
     README.txt "${out}/README.txt"
     LICENSE "${SRC}/LICENSE")
-  add_dependencies(release_${platform} release_matlab_help)
+  add_dependencies(release_${platform} release_matlab_help ${build})
 endfunction()
 
 set(note_maca64 [[
@@ -147,10 +148,11 @@ set(note_linux [[
   supports has.
 ]])
 matlab_archive(maca64 "macOS 11 or later on Apple silicon" "${note_maca64}"
-  mexmaca64 "${OUT}" quorvane boot)
-matlab_archive(win32 "Windows, 32-bit MATLAB" "" mexw32 "${OUT}" quorvane)
-matlab_archive(win64 "Windows, 64-bit MATLAB" "" mexw64 "${OUT}" quorvane boot)
+  mexmaca64 "${MEX_TARGETS_DIR}/mexmaca64" target_mexmaca64 quorvane boot)
+matlab_archive(win32 "Windows, 32-bit MATLAB" "" mexw32
+  "${MEX_TARGETS_DIR}/mexw32" target_mexw32 quorvane)
+matlab_archive(win64 "Windows, 64-bit MATLAB" "" mexw64
+  "${MEX_TARGETS_DIR}/mexw64" target_mexw64 quorvane boot)
 matlab_archive(glnxa64 "Linux on x86-64" "${note_linux}" mexa64
-  "${CMAKE_BINARY_DIR}" quorvane boot)
-# The Linux modules are targets of another folder.
-add_dependencies(release_glnxa64 quorvane boot)
+  "${CMAKE_BINARY_DIR}" quorvane quorvane boot)
+add_dependencies(release_glnxa64 boot)

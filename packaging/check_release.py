@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""check_release.py DIST VERSION DATE SOURCE_DIR
+"""check_release.py DIST VERSION DATE SOURCE_DIR STAGE_DIR BUILD_DIR
 
 Reads the release back as a user's tools do (zipfile, tarfile): the member
 list of every archive (the documented files, nothing stray, no build paths),
 help files that are comment only, Contents.m's version line, the license,
-and that packing the same files again gives the same bytes.
+and that packing the same files again gives the same bytes. Also that the
+shipped build files (the Octave package's Makefile, build_quorvane.m) take
+each module's sources and the compile flags from the list the build itself
+compiled with, on every target (compile_commands.json).
 """
 import io
+import json
 import os
+import re
 import subprocess
 import sys
 import tarfile
@@ -99,7 +104,7 @@ def check_octave(dist, version, source_dir, license_text):
         files = set(n[len(top):] for n in names if not n.endswith("/"))
         required = {"DESCRIPTION", "COPYING", "INDEX", "NEWS", "CITATION",
                     "build_quorvane.m", "inst/quorvane.m", "inst/boot.m",
-                    "inst/demo_bootstrap.m", "src/Makefile",
+                    "inst/demo_bootstrap.m", "src/Makefile", "src/modules.mk",
                     "src/host/mex_api.h", "src/host/convert.h",
                     "src/quorvane/quorvane.cpp", "src/boot/boot.cpp"}
         check(required <= files, name + ": holds " + " ".join(sorted(required)))
@@ -131,6 +136,74 @@ def check_octave(dist, version, source_dir, license_text):
                   "%s: inst/%s.m carries its tests" % (name, f))
 
 
+def read_module_list(text):
+    """MEX_CXXFLAGS and {module: [sources]} from a modules.mk text."""
+    flags, modules = [], {}
+    for line in text.split("\n"):
+        m = re.match(r"^([A-Z_]+) = (.*)$", line)
+        if not m:
+            continue
+        if m.group(1) == "MEX_CXXFLAGS":
+            flags = m.group(2).split()
+        elif m.group(1).endswith("_SOURCES"):
+            modules[m.group(1)[:-len("_SOURCES")].lower()] = m.group(2).split()
+    return flags, modules
+
+
+def check_build_lists(dist, version, source_dir, build_dir):
+    with open(os.path.join(source_dir, "cmake", "modules.mk"), encoding="utf-8") as f:
+        listed = f.read()
+    flags, modules = read_module_list(listed)
+    check(flags and "quorvane" in modules and "boot" in modules,
+          "modules.mk lists the flags and both modules' sources")
+    top = "quorvane-%s/" % version
+    with tarfile.open(os.path.join(dist, "quorvane-%s.tar.gz" % version)) as archive:
+        read = lambda f: archive.extractfile(top + f).read().decode("utf-8")
+        check(read("src/modules.mk") == listed,
+              "the Octave package's src/modules.mk is the build's list")
+        makefile = read("src/Makefile")
+        check(re.search(r"^include modules\.mk$", makefile, re.M) is not None and
+              ".cpp" not in makefile and "-std=" not in makefile,
+              "the package's Makefile includes the list and names no source or flag")
+        for name in modules:
+            upper = name.upper()
+            check(re.search(r"\$\(%s_SOURCES\)" % upper, makefile) is not None and
+                  "$(MEX_CXXFLAGS)" in makefile,
+                  "the package's Makefile builds %s from $(%s_SOURCES)" % (name, upper))
+    with open(os.path.join(source_dir, "build_quorvane.m"), encoding="utf-8") as f:
+        script = f.read()
+    named = [f for sources in modules.values() for f in sources
+             if os.path.basename(f) in script]
+    check("modules.mk" in script and not named and "-std=" not in script,
+          "build_quorvane.m reads the list and names no listed source or flag " +
+          " ".join(named))
+    # What each build compiled into each module: the listed sources, each
+    # with every listed flag.
+    databases = [os.path.join(build_dir, "compile_commands.json")]
+    targets = os.path.join(build_dir, "targets")
+    for name in sorted(os.listdir(targets)):
+        path = os.path.join(targets, name, "compile_commands.json")
+        if os.path.exists(path):
+            databases.append(path)
+    glue = {"host/dll_entry.cpp", "host/api_version.cpp"}
+    for database in databases:
+        with open(database, encoding="utf-8") as f:
+            entries = json.load(f)
+        label = os.path.relpath(database, build_dir)
+        for name, sources in modules.items():
+            objects_dir = "/%s/CMakeFiles/%s.dir/" % (name, name)
+            compiled = [e for e in entries if objects_dir in e.get("output", e["command"])]
+            if not compiled:
+                continue
+            files = sorted(os.path.relpath(e["file"], source_dir) for e in compiled)
+            check(sorted(set(files) - glue) == sorted(sources),
+                  "%s: %s compiled from its listed sources" % (label, name))
+            missing = sorted({f for e in compiled for f in flags
+                              if f not in e["command"].split()})
+            check(not missing, "%s: %s compiled with every listed flag %s" %
+                  (label, name, " ".join(missing)))
+
+
 def check_reproducible(dist, stage_dir, release_py, date_text):
     """Packs the staged folders again after touching every file: the bytes
     must not change."""
@@ -153,14 +226,15 @@ def check_reproducible(dist, stage_dir, release_py, date_text):
 
 
 def main(argv):
-    if len(argv) != 6:
+    if len(argv) != 7:
         sys.exit(__doc__)
-    dist, version, date_text, source_dir, stage_dir = argv[1:]
+    dist, version, date_text, source_dir, stage_dir, build_dir = argv[1:]
     date = tuple(int(p) for p in date_text.split("-"))
     with open(os.path.join(source_dir, "LICENSE"), encoding="utf-8") as f:
         license_text = f.read()
     check_matlab(dist, version, date, license_text)
     check_octave(dist, version, source_dir, license_text)
+    check_build_lists(dist, version, source_dir, build_dir)
     check_reproducible(dist, stage_dir,
                        os.path.join(source_dir, "packaging", "release.py"), date_text)
     print("%d checks passed, %d failed" % (len(passes), len(failures)))

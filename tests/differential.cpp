@@ -1,11 +1,18 @@
-// differential <quorvane|boot> <module> <calls> <seed> [--any-nan]: makes
+// differential <quorvane|boot> <module> <calls> <seed> [options]: makes
 // that many random calls of the function (random shapes, NaN and Inf, ties,
 // DIM and TOL; boot's N or X, NBOOT, LOO, SEED and WEIGHTS; now and then a
-// bad argument) and prints one line per call: the call, then its message or
+// bad argument) and writes one line per call: the call, then its message or
 // the result's shape, a hash of its bits and what it printed. The calls
 // depend only on the seed, so two builds of a module, run on two platforms,
-// must print the same lines. --any-nan: every NaN counts as one, for
-// comparing x86 with arm64, whose operations make NaNs of the other sign.
+// must give the same lines.
+//   --any-nan          every NaN counts as one, for comparing x86 with arm64,
+//                      whose operations make NaNs of the other sign
+//   --against <ref>    compare, line for line, with a module this process
+//                      runs too, or with a transcript file (<ref>.txt) that
+//                      another platform's run wrote; exit 1 on a difference
+//   --count-against <module>  report, not judge, how many lines differ
+//   --out <file>       write the transcript there, not to standard output
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +20,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -202,52 +210,180 @@ std::string escaped(const std::string& text) {
   return out;
 }
 
+// One line per call.
+std::string line(long k, const std::string& what, std::size_t inputs,
+                 const harness::CallResult& r) {
+  char buffer[96];
+  // Plain integer formats: the Windows C library has its own printf.
+  std::snprintf(buffer, sizeof buffer, "%ld %s (%d inputs): ", k, what.c_str(),
+                static_cast<int>(inputs));
+  std::string out = buffer;
+  if (r.failed) {
+    out += "error \"" + r.message + "\"";
+  } else {
+    const std::vector<std::size_t> dims = harness::dimsOf(r.out.get());
+    const std::vector<double> v = harness::valuesOf(r.out.get());
+    std::snprintf(buffer, sizeof buffer, "%lux%lu %016" PRIx64,
+                  static_cast<unsigned long>(dims[0]),
+                  static_cast<unsigned long>(dims[1]), hashOf(v));
+    out += buffer;
+    if (!v.empty()) {
+      std::uint64_t bits;
+      const double first = canonical(v[0]);
+      std::memcpy(&bits, &first, sizeof bits);
+      std::snprintf(buffer, sizeof buffer, " first %016" PRIx64, bits);
+      out += buffer;
+    }
+  }
+  std::snprintf(buffer, sizeof buffer, "\" left %ld", r.leaked);
+  return out + " printed \"" + escaped(r.printed) + buffer;
+}
+
+// The calls through the module at path, as a fresh process makes them: the
+// C library's generator, which boot seeds and draws from, starts in its
+// start-up state (that of seed 1) whatever ran before in this process.
+std::vector<std::string> transcript(bool quorvane, const std::string& path,
+                                    long calls, std::uint64_t seed) {
+  const std::unique_ptr<harness::Runner> module = harness::openModule(path);
+  Random random(seed);
+  std::srand(1);
+  std::vector<std::string> lines;
+  for (long k = 0; k < calls; ++k) {
+    std::string what;
+    int nlhs = 1;
+    const std::vector<Array> in =
+        quorvane ? quorvaneCall(random, what) : bootCall(random, what, nlhs);
+    lines.push_back(line(k, what, in.size(), harness::run(*module, in, nlhs)));
+  }
+  return lines;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() &&
+         s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A reference: a transcript file another platform's run wrote, or a module
+// this process runs itself.
+std::vector<std::string> reference(bool quorvane, const std::string& path,
+                                   long calls, std::uint64_t seed) {
+  if (!endsWith(path, ".txt")) return transcript(quorvane, path, calls, seed);
+  std::vector<std::string> lines;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) throw std::runtime_error("cannot read " + path);
+  std::string current;
+  for (int c; (c = std::fgetc(f)) != EOF;) {
+    if (c == '\n') {
+      lines.push_back(current);
+      current.clear();
+    } else if (c != '\r') {
+      current += static_cast<char>(c);
+    }
+  }
+  std::fclose(f);
+  return lines;
+}
+
+std::string baseName(const std::string& path) {
+  return path.substr(path.find_last_of("/\\") + 1);
+}
+
+long differing(const std::vector<std::string>& a,
+               const std::vector<std::string>& b) {
+  long n = 0;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    n += i >= a.size() || i >= b.size() || a[i] != b[i];
+  return n;
+}
+
+// The verdict: both runs give every line, equal line for line.
+bool compare(const std::string& label, long calls,
+             const std::vector<std::string>& expected,
+             const std::vector<std::string>& got) {
+  if (static_cast<long>(expected.size()) != calls) {
+    std::printf("FAIL %s: the reference gave %lu lines, not %ld\n",
+                label.c_str(), static_cast<unsigned long>(expected.size()),
+                calls);
+    return false;
+  }
+  if (expected == got) {
+    long messages = 0, warnings = 0;
+    for (const std::string& l : expected) {
+      messages += l.find(" error ") != std::string::npos;
+      warnings += l.find("warning") != std::string::npos;
+    }
+    std::printf(
+        "PASS %s: %ld random calls, transcript equal to the reference's (%ld "
+        "messages, %ld with warnings)\n",
+        label.c_str(), calls, messages, warnings);
+    return true;
+  }
+  std::printf("FAIL %s: %ld of %ld lines differ; the first:\n", label.c_str(),
+              differing(expected, got), calls);
+  int shown = 0;
+  for (std::size_t i = 0; i < expected.size() && shown < 5; ++i) {
+    if (i < got.size() && expected[i] == got[i]) continue;
+    std::printf("< %s\n> %s\n", expected[i].c_str(),
+                i < got.size() ? got[i].c_str() : "(nothing)");
+    ++shown;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  gAnyNan = argc == 6 && std::strcmp(argv[5], "--any-nan") == 0;
-  if ((argc != 5 && !gAnyNan) || (std::strcmp(argv[1], "quorvane") != 0 &&
-                                  std::strcmp(argv[1], "boot") != 0)) {
+  std::string against, countAgainst, out;
+  bool usage = argc < 5 || (std::strcmp(argv[1], "quorvane") != 0 &&
+                            std::strcmp(argv[1], "boot") != 0);
+  for (int i = 5; i < argc && !usage; ++i) {
+    const std::string option = argv[i];
+    if (option == "--any-nan") {
+      gAnyNan = true;
+    } else if (i + 1 < argc && option == "--against") {
+      against = argv[++i];
+    } else if (i + 1 < argc && option == "--count-against") {
+      countAgainst = argv[++i];
+    } else if (i + 1 < argc && option == "--out") {
+      out = argv[++i];
+    } else {
+      usage = true;
+    }
+  }
+  if (usage) {
     std::fprintf(stderr,
                  "usage: differential <quorvane|boot> <module> <calls> <seed> "
-                 "[--any-nan]\n");
+                 "[--any-nan] [--against <module or transcript.txt>] "
+                 "[--count-against <module>] [--out <transcript.txt>]\n");
     return 2;
   }
   const bool quorvane = std::strcmp(argv[1], "quorvane") == 0;
+  const std::string module = argv[2];
   const long calls = std::strtol(argv[3], nullptr, 10);
-  Random random(std::strtoull(argv[4], nullptr, 10));
+  const std::uint64_t seed = std::strtoull(argv[4], nullptr, 10);
   try {
-    const std::unique_ptr<harness::Runner> module =
-        harness::openModule(argv[2]);
-    for (long k = 0; k < calls; ++k) {
-      std::string what;
-      int nlhs = 1;
-      const std::vector<Array> in =
-          quorvane ? quorvaneCall(random, what) : bootCall(random, what, nlhs);
-      const harness::CallResult r = harness::run(*module, in, nlhs);
-      // Plain integer formats: the Windows C library has its own printf.
-      std::printf("%ld %s (%d inputs): ", k, what.c_str(),
-                  static_cast<int>(in.size()));
-      if (r.failed) {
-        std::printf("error \"%s\"", r.message.c_str());
-      } else {
-        const std::vector<std::size_t> dims = harness::dimsOf(r.out.get());
-        const std::vector<double> v = harness::valuesOf(r.out.get());
-        std::printf("%lux%lu %016" PRIx64, static_cast<unsigned long>(dims[0]),
-                    static_cast<unsigned long>(dims[1]), hashOf(v));
-        if (!v.empty()) {
-          std::uint64_t bits;
-          const double first = canonical(v[0]);
-          std::memcpy(&bits, &first, sizeof bits);
-          std::printf(" first %016" PRIx64, bits);
-        }
-      }
-      std::printf(" printed \"%s\" left %ld\n", escaped(r.printed).c_str(),
-                  r.leaked);
+    const std::vector<std::string> lines =
+        transcript(quorvane, module, calls, seed);
+    if (against.empty()) {
+      std::FILE* f = out.empty() ? stdout : std::fopen(out.c_str(), "wb");
+      if (f == nullptr) throw std::runtime_error("cannot write " + out);
+      for (const std::string& l : lines) std::fprintf(f, "%s\n", l.c_str());
+      if (f != stdout) std::fclose(f);
+      return 0;
     }
+    const bool same =
+        compare(baseName(module) + " against " + baseName(against), calls,
+                reference(quorvane, against, calls, seed), lines);
+    if (!countAgainst.empty())
+      std::printf(
+          "(against %s, %ld of %ld calls differ: the last bits of sums taken "
+          "in another selection order)\n",
+          countAgainst.c_str(),
+          differing(reference(quorvane, countAgainst, calls, seed), lines),
+          calls);
+    return same ? 0 : 1;
   } catch (const std::exception& e) {
-    std::printf("load failed: %s\n", e.what());
+    std::printf("FAIL load: %s\n", e.what());
     return 1;
   }
-  return 0;
 }

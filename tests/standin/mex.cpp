@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "standin.h"
 
 namespace {
-std::mutex gPrintedLock;
+// Hosts call modules from one thread, as MATLAB and Octave do: no lock.
 std::string gPrinted;
 
 standin::ErrorExit initialErrorExit() {
@@ -79,7 +78,6 @@ bool callEntry(MexEntry entry, int nlhs, mxArray* plhs[], int nrhs,
 }
 
 std::string takePrinted() {
-  std::lock_guard<std::mutex> lock(gPrintedLock);
   std::string out;
   out.swap(gPrinted);
   return out;
@@ -107,7 +105,6 @@ int mexPrintf(const char* format, ...) {
   std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
   if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
   va_end(args);
-  std::lock_guard<std::mutex> lock(gPrintedLock);
   gPrinted += text;
   return length;
 }

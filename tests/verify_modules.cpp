@@ -1,5 +1,5 @@
-// verify_modules <llvm-objdump> <llvm-readobj> <llvm-nm> <module folder>
-// <packaging folder>: checks the release modules as a host would find them.
+// verify_modules <llvm-objdump> <llvm-readobj> <llvm-nm> <packaging folder>
+// <module file>...: checks the release modules as a host would find them.
 // The load commands, symbols and PE tables come from LLVM's tools; the zip in
 // us_resources and the signature's identifier are read from the file itself.
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "macho_image.h"
 #include "manifest.h"
 
 namespace {
@@ -66,76 +67,6 @@ std::vector<std::string> valuesOf(const std::vector<std::string>& text,
 std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  if (at + 4 > b.size()) return 0;
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-         (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  if (at + 4 > b.size()) return 0;
-  return (static_cast<std::uint32_t>(b[at]) << 24) | (b[at + 1] << 16) |
-         (b[at + 2] << 8) | b[at + 3];
-}
-
-std::uint64_t le64(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return le32(b, at) | (static_cast<std::uint64_t>(le32(b, at + 4)) << 32);
-}
-
-// The bytes of __TEXT,us_resources and the code signature's identifier,
-// from the Mach-O load commands.
-struct MachOFacts {
-  std::vector<std::uint8_t> resources;
-  std::string identifier;
-};
-
-MachOFacts readMachO(const std::vector<std::uint8_t>& b) {
-  constexpr std::uint32_t kSegment64 = 0x19, kCodeSignature = 0x1d;
-  MachOFacts facts;
-  if (le32(b, 0) != 0xfeedfacf) return facts;
-  const std::uint32_t count = le32(b, 16);
-  std::size_t at = 32;
-  for (std::uint32_t i = 0; i < count && at + 8 <= b.size(); ++i) {
-    const std::uint32_t cmd = le32(b, at), size = le32(b, at + 4);
-    if (cmd == kSegment64) {
-      const std::uint32_t sections = le32(b, at + 64);
-      for (std::uint32_t s = 0; s < sections; ++s) {
-        const std::size_t sec = at + 72 + s * 80;
-        const std::string name(
-            reinterpret_cast<const char*>(&b[sec]),
-            strnlen(reinterpret_cast<const char*>(&b[sec]), 16));
-        const std::string segment(
-            reinterpret_cast<const char*>(&b[sec + 16]),
-            strnlen(reinterpret_cast<const char*>(&b[sec + 16]), 16));
-        if (segment == "__TEXT" && name == "us_resources") {
-          const std::uint64_t bytes = le64(b, sec + 40);
-          const std::uint32_t offset = le32(b, sec + 48);
-          if (offset + bytes <= b.size())
-            facts.resources.assign(b.begin() + offset,
-                                   b.begin() + offset + bytes);
-        }
-      }
-    } else if (cmd == kCodeSignature) {
-      // A big-endian SuperBlob whose CodeDirectory names the identifier.
-      const std::uint32_t blob = le32(b, at + 8);
-      if (be32(b, blob) == 0xfade0cc0) {
-        const std::uint32_t n = be32(b, blob + 8);
-        for (std::uint32_t k = 0; k < n; ++k) {
-          const std::uint32_t off = be32(b, blob + 12 + k * 8 + 4);
-          const std::size_t dir = blob + off;
-          if (be32(b, dir) == 0xfade0c02) {
-            const std::size_t ident = dir + be32(b, dir + 20);
-            if (ident < b.size())
-              facts.identifier = reinterpret_cast<const char*>(&b[ident]);
-          }
-        }
-      }
-    }
-    at += size;
-  }
-  return facts;
 }
 
 std::string firstLine(const std::string& path) {
@@ -216,10 +147,12 @@ void verifyBundle(const std::string& folder, const std::string& packaging,
   check(hostOk,
         file + ": needs no host entry point beyond the host operations");
 
-  const MachOFacts facts = readMachO(readFile(path));
-  check(facts.identifier == file,
-        file + ": signed ad hoc with identifier " + facts.identifier);
-  const auto entries = packaging::readZip(facts.resources);
+  const macho::Image image = macho::readImage(readFile(path));
+  const std::string identifier = image.signatureIdentifier();
+  check(identifier == file,
+        file + ": signed ad hoc with identifier " + identifier);
+  const auto entries =
+      packaging::readZip(image.sectionBytes("__TEXT", "us_resources"));
   const std::string uuid = firstLine(packaging + "/" + name + ".uuid");
   check(entries && entries->size() == 2 &&
             (*entries)[0].name == "mexVersioning/manifest.json" &&
@@ -289,21 +222,30 @@ void verifyWindows(const std::string& folder, const std::string& file,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
+  if (argc < 6) {
     std::fprintf(stderr,
                  "usage: verify_modules <llvm-objdump> <llvm-readobj> "
-                 "<llvm-nm> <module folder> <packaging folder>\n");
+                 "<llvm-nm> <packaging folder> <module file>...\n");
     return 2;
   }
   gObjdump = argv[1];
   gReadobj = argv[2];
   gNm = argv[3];
-  const std::string folder = argv[4], packaging = argv[5];
-  verifyBundle(folder, packaging, "quorvane");
-  verifyBundle(folder, packaging, "boot");
-  verifyWindows(folder, "quorvane.mexw32", true);
-  verifyWindows(folder, "quorvane.mexw64", false);
-  verifyWindows(folder, "boot.mexw64", false);
+  const std::string packaging = argv[4];
+  for (int i = 5; i < argc; ++i) {
+    const std::string path = argv[i];
+    const std::string file = path.substr(path.find_last_of('/') + 1);
+    const std::string name = file.substr(0, file.find('.'));
+    const std::string ext = file.substr(file.find('.') + 1);
+    const std::string folder = path.substr(0, path.size() - file.size() - 1);
+    if (ext == "mexmaca64") {
+      verifyBundle(folder, packaging, name);
+    } else if (ext == "mexw32" || ext == "mexw64") {
+      verifyWindows(folder, file, ext == "mexw32");
+    } else {
+      check(false, file + ": a module file of a known platform");
+    }
+  }
   std::printf("%d failed\n", gFailures);
   return gFailures == 0 ? 0 : 1;
 }
