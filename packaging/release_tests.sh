@@ -50,7 +50,10 @@ case $what in
         echo "PASS $(basename "$module") needs $version"
       done < <(objdump -T "$module" | grep -o '(\?[A-Z]*_[0-9.]*)\?' | tr -d '()' | sort -u)
     done
-    "$driver" "$dir/quorvane.mexa64" "$dir/boot.mexa64"
+    # The groups a 64-bit Linux process runs (a 32-bit process's case runs
+    # with quorvane.mexw32).
+    "$driver" --group any "$dir/quorvane.mexa64" "$dir/boot.mexa64"
+    "$driver" --group sizes730 "$dir/quorvane.mexa64" "$dir/boot.mexa64"
     ;;
 
   octave-package)

@@ -1,8 +1,12 @@
-// conformance [--sizes700] <quorvane module or -> [<boot module>]: runs the
-// conformance table on the modules, loaded by file name in the process of
-// the platform they were built for (natively, or under Wine for the Windows
-// modules). --sizes700: the modules bind the 32-bit-size operations. Prints
-// one line per case and exits non-zero when any fails.
+// conformance [--sizes700] [--group any|sizes730|process32]
+//             <quorvane module or -> [<boot module>]
+// Runs a group of the conformance table on the modules, loaded by file name
+// in the process of the platform they were built for (natively, under Wine
+// for the Windows modules, in the emulator for the macOS bundles).
+// --sizes700: the modules bind the 32-bit-size operations. --group: the
+// cases that need nothing (the default), 64-bit sizes, or a 32-bit process;
+// a group the module or process cannot run exits 77, which CTest reports as
+// skipped. Prints one line per case and exits 1 when any fails.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,13 +19,31 @@
 int main(int argc, char** argv) {
   conformance::Selection selection;
   int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--sizes700") == 0) {
-    selection.sizes730 = false;
-    ++first;
+  bool usage = false;
+  for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-';
+       ++first) {
+    const std::string option = argv[first];
+    const std::string group = first + 1 < argc ? argv[first + 1] : "";
+    if (option == "--sizes700") {
+      selection.sizes730 = false;
+    } else if (option == "--group" && group == "any") {
+      selection.group = conformance::kAnyModule;
+      ++first;
+    } else if (option == "--group" && group == "sizes730") {
+      selection.group = conformance::kSizes730;
+      ++first;
+    } else if (option == "--group" && group == "process32") {
+      selection.group = conformance::kProcess32;
+      ++first;
+    } else {
+      usage = true;
+      break;
+    }
   }
-  if (argc - first < 1 || argc - first > 2) {
+  if (usage || argc - first < 1 || argc - first > 2) {
     std::fprintf(stderr,
-                 "usage: conformance [--sizes700] <quorvane module or -> "
+                 "usage: conformance [--sizes700] [--group "
+                 "any|sizes730|process32] <quorvane module or -> "
                  "[<boot module>]\n");
     return 2;
   }
@@ -41,7 +63,7 @@ int main(int argc, char** argv) {
     std::printf(
         "error exit: %s\n",
         standin::errorExit() == standin::ErrorExit::kJump ? "jump" : "throw");
-    return conformance::runTable(call, selection) == 0 ? 0 : 1;
+    return conformance::runTable(call, selection);
   } catch (const std::exception& e) {
     std::printf("FAIL load: %s\n", e.what());
     return 1;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "messages.h"
+#include "report.h"
 
 namespace conformance {
 
@@ -873,18 +874,23 @@ const std::vector<Case>& cases() {
 }
 
 int runTable(const Caller& call, const Selection& selection) {
-  int passed = 0, failed = 0, skipped = 0;
+  report::Tally tally("conformance");
   for (const Case& c : cases()) {
     const bool wanted =
         c.function == Function::kQuorvane ? selection.quorvane : selection.boot;
-    if (!wanted) continue;
-    if (((c.needs & kSizes730) && !selection.sizes730) ||
-        ((c.needs & kProcess32) && sizeof(void*) != 4)) {
-      ++skipped;
-      continue;
-    }
+    if (!wanted || c.needs != selection.group) continue;
     const char* prefix =
         c.function == Function::kQuorvane ? "quorvane" : "boot";
+    if ((c.needs & kSizes730) && !selection.sizes730) {
+      tally.skip(std::string(prefix) + ": " + c.name +
+                 " (needs the 64-bit-size operations)");
+      continue;
+    }
+    if ((c.needs & kProcess32) && sizeof(void*) != 4) {
+      tally.skip(std::string(prefix) + ": " + c.name +
+                 " (needs a 32-bit process)");
+      continue;
+    }
     std::string error;
     try {
       const CallResult r = call(c.function, c.inputs(), c.nlhs);
@@ -892,13 +898,10 @@ int runTable(const Caller& call, const Selection& selection) {
     } catch (const std::exception& ex) {
       error = std::string("exception: ") + ex.what();
     }
-    std::printf("%s %s: %s%s%s\n", error.empty() ? "PASS" : "FAIL", prefix,
-                c.name.c_str(), error.empty() ? "" : ": ", error.c_str());
-    (error.empty() ? passed : failed) += 1;
+    tally.check(error.empty(), std::string(prefix) + ": " + c.name +
+                                   (error.empty() ? "" : ": ") + error);
   }
-  std::printf("conformance: %d passed, %d failed, %d skipped\n", passed, failed,
-              skipped);
-  return failed;
+  return tally.finish();
 }
 
 }  // namespace conformance

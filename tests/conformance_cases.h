@@ -47,10 +47,14 @@ struct Selection {
   bool quorvane = true;
   bool boot = true;
   bool sizes730 = true;  // the module binds the 64-bit-size operations
+  // The cases run: those whose needs are exactly these, so that a group a
+  // module or process cannot run is a test of its own, reported as skipped.
+  unsigned group = kAnyModule;
 };
 
-// Runs every case the selection and the process allow, prints a PASS or
-// FAIL line for each and a closing count; returns the number failed.
+// Runs the selected cases, prints a PASS or FAIL line for each and a
+// closing count; returns the exit code (report.h): 77 when the module or
+// the process cannot run this group.
 int runTable(const Caller& call, const Selection& selection);
 
 }  // namespace conformance

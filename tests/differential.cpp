@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "report.h"
 
 namespace {
 
@@ -297,29 +298,29 @@ long differing(const std::vector<std::string>& a,
 }
 
 // The verdict: both runs give every line, equal line for line.
-bool compare(const std::string& label, long calls,
+bool compare(report::Tally& tally, const std::string& label, long calls,
              const std::vector<std::string>& expected,
              const std::vector<std::string>& got) {
-  if (static_cast<long>(expected.size()) != calls) {
-    std::printf("FAIL %s: the reference gave %lu lines, not %ld\n",
-                label.c_str(), static_cast<unsigned long>(expected.size()),
-                calls);
-    return false;
-  }
+  using std::to_string;
+  if (static_cast<long>(expected.size()) != calls)
+    return tally.check(false, label + ": the reference gave " +
+                                  to_string(expected.size()) + " lines, not " +
+                                  to_string(calls));
   if (expected == got) {
     long messages = 0, warnings = 0;
     for (const std::string& l : expected) {
       messages += l.find(" error ") != std::string::npos;
       warnings += l.find("warning") != std::string::npos;
     }
-    std::printf(
-        "PASS %s: %ld random calls, transcript equal to the reference's (%ld "
-        "messages, %ld with warnings)\n",
-        label.c_str(), calls, messages, warnings);
-    return true;
+    return tally.check(true, label + ": " + to_string(calls) +
+                                 " random calls, transcript equal to the "
+                                 "reference's (" +
+                                 to_string(messages) + " messages, " +
+                                 to_string(warnings) + " with warnings)");
   }
-  std::printf("FAIL %s: %ld of %ld lines differ; the first:\n", label.c_str(),
-              differing(expected, got), calls);
+  tally.check(false, label + ": " + to_string(differing(expected, got)) +
+                         " of " + to_string(calls) +
+                         " lines differ; the first:");
   int shown = 0;
   for (std::size_t i = 0; i < expected.size() && shown < 5; ++i) {
     if (i < got.size() && expected[i] == got[i]) continue;
@@ -371,9 +372,9 @@ int main(int argc, char** argv) {
       if (f != stdout) std::fclose(f);
       return 0;
     }
-    const bool same =
-        compare(baseName(module) + " against " + baseName(against), calls,
-                reference(quorvane, against, calls, seed), lines);
+    report::Tally tally("differential");
+    compare(tally, baseName(module) + " against " + baseName(against), calls,
+            reference(quorvane, against, calls, seed), lines);
     if (!countAgainst.empty())
       std::printf(
           "(against %s, %ld of %ld calls differ: the last bits of sums taken "
@@ -381,7 +382,7 @@ int main(int argc, char** argv) {
           countAgainst.c_str(),
           differing(reference(quorvane, countAgainst, calls, seed), lines),
           calls);
-    return same ? 0 : 1;
+    return tally.finish();
   } catch (const std::exception& e) {
     std::printf("FAIL load: %s\n", e.what());
     return 1;

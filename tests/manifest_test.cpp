@@ -1,12 +1,13 @@
 // The pieces of the macOS bundles that run natively: the API version entry
 // point and the versioning manifest with its zip archive.
+#include "manifest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
 #include "api_version.h"
-#include "manifest.h"
 
 namespace {
 

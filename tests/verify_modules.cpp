@@ -17,16 +17,14 @@
 
 #include "macho_image.h"
 #include "manifest.h"
+#include "report.h"
 
 namespace {
 
-int gFailures = 0;
+report::Tally gTally("verify_modules");
 std::string gObjdump, gReadobj, gNm;
 
-void check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "PASS" : "FAIL", what.c_str());
-  if (!ok) ++gFailures;
-}
+void check(bool ok, const std::string& what) { gTally.check(ok, what); }
 
 std::string run(const std::string& command) {
   std::string out;
@@ -246,6 +244,5 @@ int main(int argc, char** argv) {
       check(false, file + ": a module file of a known platform");
     }
   }
-  std::printf("%d failed\n", gFailures);
-  return gFailures == 0 ? 0 : 1;
+  return gTally.finish();
 }

@@ -15,8 +15,8 @@ target_link_options(pair_sums_probe PRIVATE
   "SHELL:-exported_symbol _pairSumsNeonProbe")
 
 set(tools "${MEX_HOST_BUILD}/tools")
-add_test(NAME ${T}conformance
-  COMMAND "${tools}/conformance_macho" $<TARGET_FILE:quorvane> $<TARGET_FILE:boot>)
+add_conformance_tests(${T}conformance COMMAND "${tools}/conformance_macho"
+  MODULES $<TARGET_FILE:quorvane> $<TARGET_FILE:boot>)
 add_test(NAME ${T}checks
   COMMAND "${tools}/macho_checks" $<TARGET_FILE:quorvane> $<TARGET_FILE:boot>
           $<TARGET_FILE:quorvane_plain> $<TARGET_FILE:pair_sums_probe>)

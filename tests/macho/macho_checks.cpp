@@ -19,16 +19,13 @@
 #include "macho_runner.h"
 #include "pair_sum_families.h"
 #include "pair_sums.h"
+#include "report.h"
 
 namespace {
 
-int gPassed = 0;
-int gFailed = 0;
+report::Tally gTally("macho_checks");
 
-void check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "PASS" : "FAIL", what.c_str());
-  (ok ? gPassed : gFailed) += 1;
-}
+void check(bool ok, const std::string& what) { gTally.check(ok, what); }
 
 std::uint64_t bitsOf(double v) {
   std::uint64_t b;
@@ -152,6 +149,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     check(false, std::string("emulation: ") + e.what());
   }
-  std::printf("macho checks: %d passed, %d failed\n", gPassed, gFailed);
-  return gFailed == 0 ? 0 : 1;
+  return gTally.finish();
 }

@@ -21,8 +21,9 @@ endif()
 if(NOT "quorvane" IN_LIST MEX_MODULES)
   list(PREPEND modules -)
 endif()
-add_test(NAME ${T}conformance COMMAND conformance ${sizes} ${modules})
-set(wine_tests ${T}conformance)
+add_conformance_tests(${T}conformance COMMAND conformance ${sizes}
+  MODULES ${modules})
+set(wine_tests ${CONFORMANCE_TESTS})
 # The same random calls as the Linux module's transcript, line for line.
 foreach(m IN LISTS MEX_MODULES)
   add_test(NAME ${T}differential_${m}
