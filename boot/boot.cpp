@@ -11,6 +11,7 @@
 #include "gateway.h"
 #include "mex_api.h"
 #include "random_source.h"
+#include "system_random.h"
 
 using mexhost::kMaxSize;
 using mexhost::truncateToInt;
@@ -98,7 +99,7 @@ void bootGateway(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (!mxIsFinite(seed))
       mexErrMsgTxt("The fourth input argument (SEED) cannot be NaN or Inf.");
     // Reseeded at once: a later failure of this call does not undo it.
-    std::srand(truncateToInt<std::uint32_t>(seed));
+    boot::systemSrand(truncateToInt<std::uint32_t>(seed));
   }
 
   if (nlhs > 1) mexErrMsgTxt("Too many output arguments.");
@@ -160,7 +161,7 @@ void bootGateway(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   auto* outData = static_cast<double*>(mxGetData(out));
   // One value of the process-wide generator seeds this call's engine.
-  boot::Engine engine(static_cast<std::uint32_t>(std::rand()));
+  boot::Engine engine(boot::systemRand());
   boot::fillBalancedResamples(rows, nboot, loo, xData, outData, counts, total,
                               engine);
 }

@@ -31,6 +31,8 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "cpu_features.h"
 #endif
 
 namespace boot {
@@ -312,10 +314,9 @@ __attribute__((target("avx2"))) inline void WideCountTree::draw(
   drawRanks(u, count, remove);
 }
 
-// Decides which tree a call uses. The test is the C runtime's record of the
-// processor, which also covers the operating system's support for the
-// 256-bit registers.
-inline bool processorHasAvx2() { return __builtin_cpu_supports("avx2"); }
+// Decides which tree a call uses; the test covers the operating system's
+// support for the 256-bit registers too.
+inline bool processorHasAvx2() { return mexhost::processorHasAvx2(); }
 #endif
 
 }  // namespace boot

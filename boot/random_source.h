@@ -93,8 +93,8 @@ class Engine {
   // take word i - 227 from after it. Four consecutive words never depend
   // on one another, so each range runs four at a time with a plain tail.
   void refill() {
-    twistRange(0, kWords - kShift, kShift);
-    twistRange(kWords - kShift, kWords - 1, kShift - kWords);
+    twistRange<0, kWords - kShift, kShift>();
+    twistRange<kWords - kShift, kWords - 1, kShift - kWords>();
     state_[kWords - 1] =
         twist(state_[kWords - 1], state_[0], state_[kShift - 1]);
 
@@ -115,16 +115,19 @@ class Engine {
     next_ = 0;
   }
 
-  // Words begin..end-1 from word i + from.
-  void twistRange(int begin, int end, int from) {
-    int i = begin;
+  // Words Begin..End-1 from word i + From. The bounds are constants, so
+  // that the compiler sees every index inside the state (with them as
+  // arguments GCC's 32-bit loop analysis warned of iterations that never
+  // run).
+  template <int Begin, int End, int From>
+  void twistRange() {
+    int i = Begin;
 #if defined(__SSE2__)
-    for (; end - i >= 4; i += 4) twist4(i, i + from);
+    constexpr int kVectorEnd = Begin + (End - Begin) / 4 * 4;
+    for (; i < kVectorEnd; i += 4) twist4(i, i + From);
 #endif
-    for (; i < end; ++i) {
-      std::uint32_t* word = state_ + i;
-      *word = twist(word[0], word[1], word[from]);
-    }
+    for (; i < End; ++i)
+      state_[i] = twist(state_[i], state_[i + 1], state_[i + From]);
   }
 
 #if defined(__SSE2__)

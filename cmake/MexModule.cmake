@@ -23,7 +23,7 @@ if(APPLE)
   # ld64.lld itself links (the compiler driver would add an SDK's files);
   # it signs the bundle ad hoc, with the output's file name as identifier.
   set(CMAKE_CXX_CREATE_SHARED_MODULE
-    "<CMAKE_LINKER> -arch ${MACOS_ARCH} -bundle -platform_version macos ${MACOS_MIN} ${MACOS_MIN} <LINK_FLAGS> -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
+    "<CMAKE_LINKER> -arch ${MACOS_ARCH} -bundle -platform_version macos ${MACOS_MIN} ${MACOS_MIN} ${MACOS_LINK_FLAGS} <LINK_FLAGS> -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
   set(MEX_MACOS_LIBRARIES "${MEX_MACOS_DIR}/libc++.tbd" "${MACOS_LIBSYSTEM}")
 endif()
 
@@ -88,7 +88,7 @@ function(add_mex_module target)
     target_link_libraries(${target} PRIVATE host_mx host_mex)
     target_link_options(${target} PRIVATE -s)
   elseif(APPLE)
-    set(zip "${MEX_HOST_BUILD}/manifests/${name}.zip")
+    set(zip "${MEX_HOST_BUILD}/manifests/${name}.${MEX_EXT}.zip")
     target_link_options(${target} PRIVATE
       "SHELL:-exported_symbols_list \"${MEX_MACOS_DIR}/exports.txt\""
       "SHELL:-sectcreate __TEXT us_resources \"${zip}\"")

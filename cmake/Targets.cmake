@@ -18,13 +18,10 @@ function(mex_target name toolchain ext)
   if(ARG_MODULE)
     set(modules ${ARG_MODULE})
   endif()
-  set(args)
-  if(ARG_MODULE)
-    list(APPEND args "-DMEX_MODULES:STRING=${ARG_MODULE}")
-  endif()
-  if(ARG_DEFINITION)
-    list(APPEND args "-DMEX_MODULE_DEFINITIONS:STRING=${ARG_DEFINITION}")
-  endif()
+  # On the command line, so that a change reaches an existing build too.
+  list(JOIN modules "|" module_list)
+  set(args "-DMEX_MODULES=${module_list}"
+           "-DMEX_MODULE_DEFINITIONS=${ARG_DEFINITION}")
   set(tests ON)
   if(ARG_NO_TESTS)
     set(tests OFF)
@@ -36,8 +33,10 @@ function(mex_target name toolchain ext)
   ExternalProject_Add(target_${name}
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
     BINARY_DIR "${dir}"
+    LIST_SEPARATOR |
     CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/${toolchain}.cmake"
-    CMAKE_CACHE_ARGS ${args}
+      ${args}
+    CMAKE_CACHE_ARGS
       "-DMEX_BUILD_TESTS:BOOL=${tests}"
       "-DMEX_BUILD_OCTAVE:BOOL=OFF"
       "-DMEX_HOST_BUILD:PATH=${CMAKE_BINARY_DIR}"
@@ -54,11 +53,13 @@ function(mex_target name toolchain ext)
   endif()
 endfunction()
 
-mex_target(mexw32 mingw-i686 mexw32 MODULE quorvane)
+mex_target(mexw32 mingw-i686 mexw32)
 mex_target(mexw64 mingw-x86_64 mexw64)
 mex_target(mexmaca64 macos-arm64 mexmaca64)
-# Built a second time from scratch, in its own folder: the same bytes.
+mex_target(mexmaci64 macos-x86_64 mexmaci64)
+# Built a second time from scratch, in their own folders: the same bytes.
 mex_target(mexmaca64-again macos-arm64 mexmaca64 NO_TESTS)
+mex_target(mexmaci64-again macos-x86_64 mexmaci64 NO_TESTS)
 # quorvane's selection step is the standard library's, and libc++ leaves the
 # values in another order than libstdc++, so the sums of some slices differ
 # in their last bits: the bundles' reference is quorvane for Linux built with

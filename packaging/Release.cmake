@@ -104,27 +104,49 @@ function(readme_line var file text)
   set(${var} "${${var}}  ${file}${spaces}${text}\n" PARENT_SCOPE)
 endfunction()
 
-# matlab_archive(<platform> <text> <note> <extension> <module dir>
-#                <build target> <functions>...)
-function(matlab_archive platform text note ext dir build)
+# Where each platform's modules are, and which build makes them.
+set(module_dir_mexmaca64 "${MEX_TARGETS_DIR}/mexmaca64")
+set(module_dir_mexmaci64 "${MEX_TARGETS_DIR}/mexmaci64")
+set(module_dir_mexw32 "${MEX_TARGETS_DIR}/mexw32")
+set(module_dir_mexw64 "${MEX_TARGETS_DIR}/mexw64")
+set(module_dir_mexa64 "${CMAKE_BINARY_DIR}")
+set(module_build_mexmaca64 target_mexmaca64)
+set(module_build_mexmaci64 target_mexmaci64)
+set(module_build_mexw32 target_mexw32)
+set(module_build_mexw64 target_mexw64)
+set(module_build_mexa64 ${MEX_MODULE_NAMES})
+
+# matlab_archive(<platform> <text> <note> EXTENSIONS <ext>... [DEMO]): both
+# functions for each extension, their help, Contents.m, README.txt, LICENSE
+# (and the demo).
+function(matlab_archive platform text note)
+  cmake_parse_arguments(ARG "DEMO" "" "EXTENSIONS" ${ARGN})
   set(MATLAB_PLATFORM "${platform}")
   set(PLATFORM_TEXT "${text}")
   set(PLATFORM_NOTE "${note}")
   set(CONTENTS_FUNCTIONS "")
   set(README_FILES "")
   set(files)
-  foreach(name IN LISTS ARGN)
+  set(builds)
+  foreach(name IN LISTS MEX_MODULE_NAMES)
     if(name STREQUAL "quorvane")
       set(line "Smoothed median of each column or row of a matrix.")
     else()
       set(line "Balanced bootstrap resamples.")
     endif()
     string(APPEND CONTENTS_FUNCTIONS "%   ${name} - ${line}\n")
-    readme_line(README_FILES ${name}.${ext} "the compiled function ${name}")
+    foreach(ext IN LISTS ARG_EXTENSIONS)
+      readme_line(README_FILES ${name}.${ext} "the compiled function ${name}")
+      list(APPEND files ${name}.${ext} "${module_dir_${ext}}/${name}.${ext}")
+      list(APPEND builds ${module_build_${ext}})
+    endforeach()
     readme_line(README_FILES ${name}.m "its help text (help ${name})")
-    list(APPEND files ${name}.${ext} "${dir}/${name}.${ext}"
-                      ${name}.m "${RELEASE_WORK}/matlab/${name}.m")
+    list(APPEND files ${name}.m "${RELEASE_WORK}/matlab/${name}.m")
   endforeach()
+  if(ARG_DEMO)
+    readme_line(README_FILES demo_bootstrap.m "the bootstrap demo")
+    list(APPEND files demo_bootstrap.m "${SRC}/octave/demo_bootstrap.m")
+  endif()
   set(out "${RELEASE_WORK}/matlab-${platform}")
   configure_file(matlab/Contents.m.in "${out}/Contents.m" @ONLY)
   configure_file(matlab/README.txt.in "${out}/README.txt" @ONLY)
@@ -132,27 +154,36 @@ function(matlab_archive platform text note ext dir build)
     Contents.m "${out}/Contents.m"
     README.txt "${out}/README.txt"
     LICENSE "${SRC}/LICENSE")
-  add_dependencies(release_${platform} release_matlab_help ${build})
+  list(REMOVE_DUPLICATES builds)
+  add_dependencies(release_${platform} release_matlab_help ${builds})
 endfunction()
 
-set(note_maca64 [[
+set(note_mac [[
 
   The modules are signed ad hoc, not by a registered developer. If macOS
   refuses to load a module that came through a web browser, clear the
   download mark in a terminal, in the folder:
-       xattr -d com.apple.quarantine *.mexmaca64
+       xattr -d com.apple.quarantine *.mexmac*
 ]])
 set(note_linux [[
 
   The modules need glibc 2.14 or later, as every Linux that MATLAB
   supports has.
 ]])
-matlab_archive(maca64 "macOS 11 or later on Apple silicon" "${note_maca64}"
-  mexmaca64 "${MEX_TARGETS_DIR}/mexmaca64" target_mexmaca64 quorvane boot)
-matlab_archive(win32 "Windows, 32-bit MATLAB" "" mexw32
-  "${MEX_TARGETS_DIR}/mexw32" target_mexw32 quorvane)
-matlab_archive(win64 "Windows, 64-bit MATLAB" "" mexw64
-  "${MEX_TARGETS_DIR}/mexw64" target_mexw64 quorvane boot)
-matlab_archive(glnxa64 "Linux on x86-64" "${note_linux}" mexa64
-  "${CMAKE_BINARY_DIR}" quorvane quorvane boot)
-add_dependencies(release_glnxa64 boot)
+set(note_all [[
+
+  MATLAB loads the module for its own platform by the file extension:
+  mexw32 and mexw64 Windows (32- and 64-bit), mexa64 Linux on x86-64,
+  mexmaci64 macOS 11 or later on Intel, mexmaca64 macOS 11 or later on
+  Apple silicon. One folder serves every machine of a mixed lab.
+]])
+string(APPEND note_all "${note_mac}")
+matlab_archive(maca64 "macOS 11 or later on Apple silicon" "${note_mac}"
+  EXTENSIONS mexmaca64)
+matlab_archive(maci64 "macOS 11 or later on Intel processors" "${note_mac}"
+  EXTENSIONS mexmaci64)
+matlab_archive(win32 "Windows, 32-bit MATLAB" "" EXTENSIONS mexw32)
+matlab_archive(win64 "Windows, 64-bit MATLAB" "" EXTENSIONS mexw64)
+matlab_archive(glnxa64 "Linux on x86-64" "${note_linux}" EXTENSIONS mexa64)
+matlab_archive(all "every platform" "${note_all}"
+  EXTENSIONS mexw32 mexw64 mexa64 mexmaci64 mexmaca64 DEMO)

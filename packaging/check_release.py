@@ -44,12 +44,19 @@ def comment_only(text):
     return depth == 0
 
 
-MATLAB_ARCHIVES = {
-    "maca64": ["quorvane.mexmaca64", "boot.mexmaca64"],
-    "win32": ["quorvane.mexw32"],
-    "win64": ["quorvane.mexw64", "boot.mexw64"],
-    "glnxa64": ["quorvane.mexa64", "boot.mexa64"],
+EXTENSIONS = {
+    "maca64": ["mexmaca64"],
+    "maci64": ["mexmaci64"],
+    "win32": ["mexw32"],
+    "win64": ["mexw64"],
+    "glnxa64": ["mexa64"],
+    "all": ["mexw32", "mexw64", "mexa64", "mexmaci64", "mexmaca64"],
 }
+FUNCTIONS = ["quorvane", "boot"]
+MATLAB_ARCHIVES = {platform: ["%s.%s" % (f, ext) for f in FUNCTIONS for ext in exts]
+                   for platform, exts in EXTENSIONS.items()}
+# The archive for every platform carries the demo too.
+EXTRA_MEMBERS = {"all": ["demo_bootstrap.m"]}
 
 
 def check_matlab(dist, version, date, license_text):
@@ -63,9 +70,10 @@ def check_matlab(dist, version, date, license_text):
         with zipfile.ZipFile(path) as archive:
             check(archive.testzip() is None, name + ": every CRC matches")
             names = archive.namelist()
-            functions = [m.split(".")[0] for m in modules]
+            functions = FUNCTIONS
             expected = sorted([top] + [top + f for f in
                                modules + [f + ".m" for f in functions] +
+                               EXTRA_MEMBERS.get(platform, []) +
                                ["Contents.m", "LICENSE", "README.txt"]])
             check(names == expected,
                   "%s: members %s" % (name, " ".join(n[len(top):] for n in names)))
@@ -86,6 +94,22 @@ def check_matlab(dist, version, date, license_text):
             check(listed == functions, name + ": Contents.m lists " + " ".join(listed))
             check(archive.read(top + "LICENSE").decode("utf-8") == license_text,
                   name + ": LICENSE is the project's")
+
+
+def check_all_platforms(dist, version):
+    """The archive for every platform holds the very files of the others."""
+    top = "quorvane-%s/" % version
+    path = lambda platform: os.path.join(dist, "quorvane-%s-%s.zip" % (version, platform))
+    if not os.path.exists(path("all")):
+        return
+    with zipfile.ZipFile(path("all")) as everything:
+        for platform, modules in MATLAB_ARCHIVES.items():
+            if platform == "all" or not os.path.exists(path(platform)):
+                continue
+            with zipfile.ZipFile(path(platform)) as one:
+                for f in modules + ["quorvane.m", "boot.m", "LICENSE"]:
+                    check(everything.read(top + f) == one.read(top + f),
+                          "all: %s is the %s archive's" % (f, platform))
 
 
 def check_octave(dist, version, source_dir, license_text):
@@ -233,6 +257,7 @@ def main(argv):
     with open(os.path.join(source_dir, "LICENSE"), encoding="utf-8") as f:
         license_text = f.read()
     check_matlab(dist, version, date, license_text)
+    check_all_platforms(dist, version)
     check_octave(dist, version, source_dir, license_text)
     check_build_lists(dist, version, source_dir, build_dir)
     check_reproducible(dist, stage_dir,

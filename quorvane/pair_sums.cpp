@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "cpu_features.h"
+
 namespace quorvane {
 
 void pairSumsPlain(const double* x, std::int32_t n, double m, double& gradient,
@@ -27,11 +29,7 @@ void pairSumsPlain(const double* x, std::int32_t n, double m, double& gradient,
 }
 
 #if QUORVANE_HAVE_AVX2_PAIR_SUMS && !defined(QUORVANE_PLAIN_PAIR_SUMS)
-bool processorHasAvx2() {
-  // Also checks that the operating system saves the 256-bit registers.
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+bool processorHasAvx2() { return mexhost::processorHasAvx2(); }
 #endif
 
 void pairSums(const double* x, std::int32_t n, double m, double& gradient,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -10,6 +11,7 @@
 
 #include "balanced_resampling.h"
 #include "count_tree.h"
+#include "glibc_random.h"
 #include "random_source.h"
 
 namespace {
@@ -41,6 +43,33 @@ TEST(Engine, MatchesStdMt19937OverManyBlocks) {
     for (int i = 0; i < 1000000; ++i)
       ASSERT_EQ(engine(), reference()) << "seed " << seed << " output " << i;
   }
+}
+
+// The Windows builds' generator against this process's own rand(), the GNU
+// C library's: the same values after the same srand, over 10^6 values, for
+// seeds at the edges of the 16807 step's range (0 counts as 1; above 2^31
+// the seed's signed view is negative).
+TEST(GlibcRandom, GivesTheCLibrarysRandAfterTheSameSrand) {
+  for (std::uint32_t seed :
+       {0u, 1u, 2u, 9u, 20078u, 127773u, 2147483646u, 2147483647u, 2147483648u,
+        3000000000u, 4294967295u}) {
+    boot::GlibcRandom ours;
+    ours.seed(seed);
+    std::srand(seed);
+    int differing = 0;
+    for (int k = 0; k < 1000000; ++k)
+      differing += ours.next() != static_cast<std::uint32_t>(std::rand());
+    EXPECT_EQ(differing, 0) << "seed " << seed;
+  }
+}
+
+// SEED 9 and SEED 20078 gave the same first value with the Windows C
+// library's 15-bit rand; here they must not.
+TEST(GlibcRandom, SeedsThatCollidedOnWindowsDiffer) {
+  boot::GlibcRandom a, b;
+  a.seed(9);
+  b.seed(20078);
+  EXPECT_NE(a.next(), b.next());
 }
 
 TEST(UniformInt, MaskedRejectionTakesTheScriptedOutputs) {

@@ -772,6 +772,11 @@ std::vector<Case> bootCases() {
        in(ARG(s(12)), ARG(s(30)), ARG(no()), ARG(s(17))), 1,
        differsFrom(B, in(ARG(s(12)), ARG(s(30)), ARG(no()), ARG(s(18)))),
        kAnyModule},
+      // A 15-bit C library generator gave these two the same first value.
+      {"SEED 9 and SEED 20078, other resamples", B,
+       in(ARG(s(5)), ARG(s(4)), ARG(no()), ARG(s(9))), 1,
+       differsFrom(B, in(ARG(s(5)), ARG(s(4)), ARG(no()), ARG(s(20078)))),
+       kAnyModule},
       {"SEED 3.7 is SEED 3", B,
        in(ARG(s(12)), ARG(s(30)), ARG(e()), ARG(s(3.7))), 1,
        sameAs(B, in(ARG(s(12)), ARG(s(30)), ARG(e()), ARG(s(3)))), kAnyModule},

@@ -249,6 +249,25 @@ std::vector<std::string> transcript(bool quorvane, const std::string& path,
   Random random(seed);
   std::srand(1);
   std::vector<std::string> lines;
+  if (!quorvane) {
+    // First, calls whose whole matrices are shown: two SEEDs that a 15-bit
+    // generator would not tell apart.
+    for (double seed : {9.0, 20078.0}) {
+      const std::vector<Array> in =
+          harness::argsOf(harness::scalar(5), harness::scalar(4),
+                          harness::logical(false), harness::scalar(seed));
+      const harness::CallResult r = harness::run(*module, in, 1);
+      std::string shown =
+          "boot(5, 4, false, " + std::to_string(static_cast<long>(seed)) + "):";
+      if (r.failed || !r.out) {
+        shown += " failed";
+      } else {
+        for (double v : harness::valuesOf(r.out.get()))
+          shown += " " + std::to_string(static_cast<int>(v));
+      }
+      lines.push_back(shown);
+    }
+  }
   for (long k = 0; k < calls; ++k) {
     std::string what;
     int nlhs = 1;
@@ -302,11 +321,13 @@ bool compare(report::Tally& tally, const std::string& label, long calls,
              const std::vector<std::string>& expected,
              const std::vector<std::string>& got) {
   using std::to_string;
-  if (static_cast<long>(expected.size()) != calls)
+  if (expected.size() != got.size() || static_cast<long>(got.size()) < calls)
     return tally.check(false, label + ": the reference gave " +
                                   to_string(expected.size()) + " lines, not " +
-                                  to_string(calls));
+                                  to_string(got.size()));
   if (expected == got) {
+    for (const std::string& l : got)
+      if (l.rfind("boot(", 0) == 0) std::printf("  %s\n", l.c_str());
     long messages = 0, warnings = 0;
     for (const std::string& l : expected) {
       messages += l.find(" error ") != std::string::npos;

@@ -103,13 +103,19 @@ Module::~Module() { dlclose(handle_); }
 
 CallResult Module::call(const std::vector<const mxArray*>& inputs,
                         int nlhs) const {
+  return callMexFunction(entry_, inputs, nlhs);
+}
+
+CallResult callMexFunction(standin::MexEntry entry,
+                           const std::vector<const mxArray*>& inputs,
+                           int nlhs) {
   CallResult result;
   std::vector<mxArray*> outputs(static_cast<std::size_t>(std::max(nlhs, 1)),
                                 nullptr);
   const long before = standin::liveArrays();
   standin::takePrinted();
   std::vector<const mxArray*> in(inputs);
-  result.failed = !standin::callEntry(entry_, nlhs, outputs.data(),
+  result.failed = !standin::callEntry(entry, nlhs, outputs.data(),
                                       static_cast<int>(in.size()), in.data(),
                                       result.message);
   result.printed = standin::takePrinted();

@@ -68,8 +68,13 @@ class Module : public Runner {
 
  private:
   void* handle_;
-  void (*entry_)(int, mxArray**, int, const mxArray**);
+  standin::MexEntry entry_;
 };
+
+// Calls a mexFunction in this process with the stand-in host: the output,
+// the message, what it printed and the arrays it left behind.
+CallResult callMexFunction(standin::MexEntry entry,
+                           const std::vector<const mxArray*>& inputs, int nlhs);
 
 // The arguments of a call, owned: argsOf(scalar(5), empty()).
 template <typename... A>

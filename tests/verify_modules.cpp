@@ -94,20 +94,22 @@ std::set<std::string> hostOperations(bool sizes700) {
 }
 
 void verifyBundle(const std::string& folder, const std::string& packaging,
-                  const std::string& name) {
-  const std::string file = name + ".mexmaca64";
+                  const std::string& name, const std::string& ext) {
+  const std::string file = name + "." + ext;
+  const bool arm64 = ext == "mexmaca64";
+  const std::string arch = arm64 ? "arm64" : "x86-64";
   const std::string path = folder + "/" + file;
   const auto headers =
       lines(run(gObjdump + " --macho --private-header --private-headers '" +
                 path + "' 2>&1"));
-  bool bundle = false, arm64 = false;
+  bool bundle = false, cpu = false;
   for (const std::string& l : headers) {
     if (l.find("MH_MAGIC_64") != std::string::npos) {
       bundle = l.find("BUNDLE") != std::string::npos;
-      arm64 = l.find("ARM64") != std::string::npos;
+      cpu = l.find(arm64 ? "ARM64" : "X86_64") != std::string::npos;
     }
   }
-  check(bundle && arm64, file + ": arm64 Mach-O bundle");
+  check(bundle && cpu, file + ": " + arch + " Mach-O bundle");
   const auto platform = valuesOf(headers, "platform");
   const auto minos = valuesOf(headers, "minos");
   check(platform == std::vector<std::string>{"macos"} &&
@@ -151,13 +153,15 @@ void verifyBundle(const std::string& folder, const std::string& packaging,
         file + ": signed ad hoc with identifier " + identifier);
   const auto entries =
       packaging::readZip(image.sectionBytes("__TEXT", "us_resources"));
-  const std::string uuid = firstLine(packaging + "/" + name + ".uuid");
+  const std::string uuid = firstLine(packaging + "/" + file + ".uuid");
   check(entries && entries->size() == 2 &&
             (*entries)[0].name == "mexVersioning/manifest.json" &&
             (*entries)[0].method == 8 &&
             (*entries)[1].name == "mexVersioning/" &&
             (*entries)[1].content.empty(),
         file + ": us_resources holds the deflated manifest, then the folder");
+  static std::set<std::string> seen;
+  check(seen.insert(uuid).second, file + ": a UUID no other bundle has");
   check(packaging::isUuidV4(uuid) && entries && !entries->empty() &&
             (*entries)[0].content == packaging::manifestJson(uuid),
         file + ": manifest names the module's own UUID " + uuid);
@@ -236,8 +240,8 @@ int main(int argc, char** argv) {
     const std::string name = file.substr(0, file.find('.'));
     const std::string ext = file.substr(file.find('.') + 1);
     const std::string folder = path.substr(0, path.size() - file.size() - 1);
-    if (ext == "mexmaca64") {
-      verifyBundle(folder, packaging, name);
+    if (ext == "mexmaca64" || ext == "mexmaci64") {
+      verifyBundle(folder, packaging, name, ext);
     } else if (ext == "mexw32" || ext == "mexw64") {
       verifyWindows(folder, file, ext == "mexw32");
     } else {

@@ -1,6 +1,8 @@
-// macho_checks <quorvane bundle> <boot bundle> <plain-loop quorvane bundle>
-//              <pair-sums probe bundle>
-// What the macOS bundles must show in the arm64 emulator beyond the
+// macho_checks <quorvane bundle> <boot bundle> [<plain-loop quorvane bundle>
+//              <pair-sums probe bundle>]
+// x86-64 bundles, run natively: the host release and API version they
+// report, and whether this processor runs their AVX2 paths.
+// arm64 bundles: what they must show in the arm64 emulator beyond the
 // conformance table and the differential run: the host release and API
 // version they report, whatever the slots held; the NEON pair sums against
 // the plain loop bit for bit on the six families of slices; and how many
@@ -15,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "cpu_features.h"
 #include "harness.h"
+#include "macho_image.h"
+#include "macho_native.h"
 #include "macho_runner.h"
 #include "pair_sum_families.h"
 #include "pair_sums.h"
@@ -33,8 +38,9 @@ std::uint64_t bitsOf(double v) {
   return b;
 }
 
+template <typename Loaded>
 void versions(const char* path) {
-  const macho::Bundle bundle(path);
+  const Loaded bundle(path);
   for (std::uint32_t fill : {0u, 0xFFFFFFFFu, 0xDEADBEEFu, 131643u}) {
     std::uint32_t release = 0, api = 0;
     bundle.requiredApiVersion(fill, release, api);
@@ -135,15 +141,28 @@ void dividers(const char* probePath, const char* neonBundle,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
+  const bool x86 = argc == 3 && macho::isMachO(argv[1]) &&
+                   macho::readImageFile(argv[1]).cpuType == macho::kCpuX86_64;
+  if (argc != 5 && !x86) {
     std::fprintf(stderr,
                  "usage: macho_checks <quorvane bundle> <boot bundle> "
-                 "<plain-loop quorvane bundle> <pair-sums probe bundle>\n");
+                 "[<plain-loop quorvane bundle> <pair-sums probe bundle>]: "
+                 "the last two for arm64 bundles\n");
     return 2;
   }
   try {
-    versions(argv[1]);
-    versions(argv[2]);
+    if (macho::readImageFile(argv[1]).cpuType == macho::kCpuX86_64) {
+      // Run natively: the vector paths the processor has are the ones run.
+      versions<macho::NativeBundle>(argv[1]);
+      versions<macho::NativeBundle>(argv[2]);
+      if (mexhost::askProcessorForAvx2())
+        check(true, "this processor runs AVX2: the bundles' AVX2 paths ran");
+      else
+        gTally.skip("this processor lacks AVX2: the AVX2 paths did not run");
+      return gTally.finish();
+    }
+    versions<macho::Bundle>(argv[1]);
+    versions<macho::Bundle>(argv[2]);
     pairSums(argv[4]);
     dividers(argv[4], argv[1], argv[3]);
   } catch (const std::exception& e) {

@@ -198,4 +198,121 @@ std::map<std::string, std::uint64_t> Image::exports() const {
   return out;
 }
 
+void requireLoadableBundle(const Image& image, std::uint32_t cpuType) {
+  if (image.cpuType != cpuType)
+    throw Error(cpuType == kCpuArm64 ? "not an arm64 file"
+                                     : "not an x86-64 file");
+  if (image.fileType != kBundle) throw Error("not a bundle (MH_BUNDLE)");
+  if (image.hasChainedFixups)
+    throw Error("chained fixups, which the loaders do not read");
+  if (!image.hasDyldInfo) throw Error("no LC_DYLD_INFO_ONLY");
+  if (image.dyldInfo.weakBindSize != 0)
+    throw Error("weak binds, which the loaders do not serve");
+}
+
+namespace {
+
+// Decodes the slots' positions as the opcodes move them.
+struct Cursor {
+  const Image& image;
+  std::size_t segment = 0;
+  std::uint64_t offset = 0;
+  void set(std::uint64_t index, std::uint64_t to) {
+    if (index >= image.segments.size())
+      throw Error("a fixup names a missing segment");
+    segment = static_cast<std::size_t>(index);
+    offset = to;
+  }
+  void emit(std::vector<Fixup>& out, const std::string& symbol,
+            std::int64_t addend) const {
+    if (segment >= image.segments.size() ||
+        offset + 8 > image.segments[segment].vmsize)
+      throw Error("a fixup outside its segment");
+    out.push_back({segment, offset, symbol, addend});
+  }
+};
+
+}  // namespace
+
+std::vector<Fixup> Image::rebases() const {
+  std::vector<Fixup> out;
+  Reader r{bytes, dyldInfo.rebaseOff};
+  Cursor at{*this};
+  while (r.at < std::uint64_t{dyldInfo.rebaseOff} + dyldInfo.rebaseSize) {
+    const std::uint8_t byte = r.u8();
+    const std::uint8_t op = byte & 0xf0, imm = byte & 0x0f;
+    if (op == 0x00) break;     // DONE
+    if (op == 0x10) continue;  // SET_TYPE_IMM: pointers only
+    if (op == 0x20) {          // SET_SEGMENT_AND_OFFSET_ULEB
+      at.set(imm, r.uleb());
+    } else if (op == 0x30) {  // ADD_ADDR_ULEB
+      at.offset += r.uleb();
+    } else if (op == 0x40) {  // ADD_ADDR_IMM_SCALED
+      at.offset += imm * 8u;
+    } else if (op == 0x50 || op == 0x60) {  // DO_REBASE_IMM/ULEB_TIMES
+      const std::uint64_t times = op == 0x50 ? imm : r.uleb();
+      for (std::uint64_t k = 0; k < times; ++k, at.offset += 8)
+        at.emit(out, "", 0);
+    } else if (op == 0x70) {  // DO_REBASE_ADD_ADDR_ULEB
+      at.emit(out, "", 0);
+      at.offset += 8 + r.uleb();
+    } else if (op == 0x80) {  // DO_REBASE_ULEB_TIMES_SKIPPING_ULEB
+      const std::uint64_t times = r.uleb(), skip = r.uleb();
+      for (std::uint64_t k = 0; k < times; ++k, at.offset += 8 + skip)
+        at.emit(out, "", 0);
+    } else {
+      throw Error("an unknown rebase opcode");
+    }
+  }
+  return out;
+}
+
+std::vector<Fixup> Image::binds() const {
+  std::vector<Fixup> out;
+  auto stream = [&](std::uint32_t off, std::uint32_t size, bool lazy) {
+    Reader r{bytes, off};
+    Cursor at{*this};
+    std::int64_t addend = 0;
+    std::string symbol;
+    while (r.at < std::uint64_t{off} + size) {
+      const std::uint8_t byte = r.u8();
+      const std::uint8_t op = byte & 0xf0, imm = byte & 0x0f;
+      if (op == 0x00) {  // DONE: ends an entry of the lazy stream
+        if (!lazy) break;
+        continue;
+      }
+      if (op == 0x10 || op == 0x30 || op == 0x50) continue;  // ordinal, type
+      if (op == 0x20) {
+        r.uleb();  // SET_DYLIB_ORDINAL_ULEB
+      } else if (op == 0x40) {
+        symbol = r.cstring();  // SET_SYMBOL_TRAILING_FLAGS_IMM
+      } else if (op == 0x60) {
+        addend = r.sleb();  // SET_ADDEND_SLEB
+      } else if (op == 0x70) {
+        at.set(imm, r.uleb());  // SET_SEGMENT_AND_OFFSET_ULEB
+      } else if (op == 0x80) {
+        at.offset += r.uleb();  // ADD_ADDR_ULEB
+      } else if (op == 0x90) {  // DO_BIND
+        at.emit(out, symbol, addend);
+        at.offset += 8;
+      } else if (op == 0xA0) {  // DO_BIND_ADD_ADDR_ULEB
+        at.emit(out, symbol, addend);
+        at.offset += 8 + r.uleb();
+      } else if (op == 0xB0) {  // DO_BIND_ADD_ADDR_IMM_SCALED
+        at.emit(out, symbol, addend);
+        at.offset += 8 + imm * 8u;
+      } else if (op == 0xC0) {  // DO_BIND_ULEB_TIMES_SKIPPING_ULEB
+        const std::uint64_t times = r.uleb(), skip = r.uleb();
+        for (std::uint64_t k = 0; k < times; ++k, at.offset += 8 + skip)
+          at.emit(out, symbol, addend);
+      } else {
+        throw Error("an unknown bind opcode");
+      }
+    }
+  };
+  stream(dyldInfo.bindOff, dyldInfo.bindSize, false);
+  stream(dyldInfo.lazyOff, dyldInfo.lazySize, true);
+  return out;
+}
+
 }  // namespace macho

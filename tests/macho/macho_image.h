@@ -48,6 +48,15 @@ struct DyldInfo {
                 weakBindOff = 0, weakBindSize = 0, lazyOff = 0, lazySize = 0;
 };
 
+// A pointer slot the dyld opcodes name: where (a segment and an offset in
+// it) and, for a bind, the symbol and addend; a rebase has no symbol.
+struct Fixup {
+  std::size_t segment;
+  std::uint64_t offset;
+  std::string symbol;
+  std::int64_t addend;
+};
+
 struct Image {
   std::vector<std::uint8_t> bytes;
   std::uint32_t cpuType = 0, fileType = 0;
@@ -65,11 +74,21 @@ struct Image {
   std::string signatureIdentifier() const;
   // The external symbols defined in a section, by name, at their addresses.
   std::map<std::string, std::uint64_t> exports() const;
+  // The opcodes of LC_DYLD_INFO_ONLY, decoded: the pointers that move with
+  // the image, and the imports, the lazy ones included. Throws Error on an
+  // opcode it does not know or a slot outside its segment.
+  std::vector<Fixup> rebases() const;
+  std::vector<Fixup> binds() const;
 };
 
 constexpr std::uint32_t kCpuArm64 = 0x0100000c;
 constexpr std::uint32_t kCpuX86_64 = 0x01000007;
 constexpr std::uint32_t kBundle = 8;  // MH_BUNDLE
+
+// Throws Error unless the image is a bundle for that processor that our
+// loaders can load: dyld information opcodes, no chained fixups, no weak
+// binds (a bundle without weak imports has none).
+void requireLoadableBundle(const Image& image, std::uint32_t cpuType);
 
 // Throws Error when the file is no 64-bit Mach-O file.
 Image readImage(const std::vector<std::uint8_t>& bytes);
