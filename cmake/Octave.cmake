@@ -53,6 +53,12 @@ add_custom_target(demo_octave ALL DEPENDS "${OCTAVE_OUT}/demo_bootstrap.m")
 add_dependencies(boot_octave demo_octave)
 
 if(MEX_BUILD_TESTS)
+  # The many-cores recipe (docs/parallel.md) with the parallel package.
+  add_test(NAME octave_parallel_recipe
+    COMMAND "${OCTAVE_CLI}" --no-gui --no-init-file --no-history --quiet
+            "${PROJECT_SOURCE_DIR}/octave/parallel_recipe_test.m"
+    WORKING_DIRECTORY "${OCTAVE_OUT}")
+  set_tests_properties(octave_parallel_recipe PROPERTIES SKIP_RETURN_CODE 77)
   # The %! tests in the help files, run inside Octave.
   add_test(NAME octave_tests
     COMMAND "${OCTAVE_CLI}" --no-gui --no-init-file --no-history --quiet

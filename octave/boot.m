@@ -7,27 +7,44 @@
 %   B is N x NBOOT, one resample per column: observation numbers 1..N
 %   (first argument a whole number N) or values of the vector X. With
 %   NBOOT >= 2 every observation occurs exactly NBOOT times in B (or as
-%   often as WEIGHTS says): a balanced bootstrap. With NBOOT = 1 the
-%   single column is drawn with replacement.
+%   often as WEIGHTS says): a balanced bootstrap, whose resamples average
+%   out to the sample itself. With NBOOT = 1 the single column is drawn
+%   with replacement.
 %
 %   N        whole number, 1 to 2147483647. A one-element first argument
 %            is always N.
 %   X        vector of 2 or more doubles; values (NaN, Inf included) are
-%            copied into B.
+%            copied into B. Of a complex X only the real parts are used.
 %   NBOOT    number of resamples, truncated toward zero (2.9 gives 2).
 %   LOO      logical scalar, default false: each resample leaves one
 %            observation out, observations 1..N in turn for as many full
-%            rounds as NBOOT allows, then one drawn at random.
-%   SEED     double scalar: reseeds the C library generator (srand) with
-%            SEED truncated to an unsigned 32-bit integer (negative values
-%            give 0). Default: no reseeding. Pass SEED for
-%            reproducible work: without it each session's first call gives
-%            the same resamples, and the sequence depends on whatever else
-%            uses rand() in the process.
-%   WEIGHTS  N finite values >= 0, truncated toward zero, summing to
-%            N * NBOOT: how often each observation occurs in all.
-%            Default: NBOOT each.
+%            rounds as NBOOT allows, then one drawn at random for each
+%            remaining resample. For the jackknife-after-bootstrap: how
+%            much a bootstrap result (a standard error, a percentile)
+%            depends on each observation, from the one set of resamples.
+%   SEED     double scalar: reseeds the generator (srand) with SEED
+%            truncated to an unsigned 32-bit integer. Default: no
+%            reseeding. Pass SEED for reproducible work; see below.
+%   WEIGHTS  N counts: how often each observation occurs in all of B.
+%            Finite, >= 0, truncated toward zero, summing to N * NBOOT.
+%            Default: NBOOT each. Not probabilities: to sample with
+%            probabilities p, round p * N * NBOOT to counts that sum to
+%            N * NBOOT (see the example).
 %   Empty LOO, SEED or WEIGHTS means the default.
+%
+%   SEED and reproducibility:
+%   - The same SEED and arguments give the same B on the same platform.
+%     Linux and Windows give the same B for a SEED; macOS gives its own.
+%   - SEED 0 and SEED 1 give the same resamples (on Linux and Windows);
+%     a negative SEED gives those of 0, one above 4294967295 those of
+%     4294967295; 3.7 is 3.
+%   - Without SEED each call continues the generator: the first call of
+%     every fresh session gives the same resamples (in Octave not those of
+%     SEED 1: something at start-up draws from it). MATLAB's rng and
+%     Octave's rand("seed", ...) do not affect boot.
+%   - Parallel workers must pass different SEEDs, or they repeat one
+%     another's resamples. Blocks that are each balanced, each with its own
+%     SEED, make a balanced whole.
 %
 %   Refused (with a message): fewer than 2 or more than 5 arguments, more
 %   than one output, a matrix, empty, sparse or non-double first argument,
@@ -36,13 +53,48 @@
 %   N * NBOOT above 2147483647, WEIGHTS of the wrong class, length or
 %   values, or not summing to N * NBOOT.
 %
-%   Example:
-%     x = exp (randn (40, 1));
-%     B = boot (x, 2000, false, 1);   % 2000 balanced resamples of x
-%     se = std (median (B))
+%   Examples:
+%     B = boot(5, 4, false, 1)   % 4 balanced resamples of 1..5: each
+%                                % number occurs 4 times in B
+%
+%     % Bootstrap standard error of the smoothed median of x:
+%     x = exp(randn(40, 1));
+%     se = std(quorvane(boot(x, 2000, false, 1)))
+%
+%     % Jackknife-after-bootstrap (Efron 1992): how variable that
+%     % standard error is. With NBOOT a multiple of N, resample j leaves
+%     % out observation mod(j - 1, N) + 1.
+%     n = 40; nboot = 50 * n;
+%     t = quorvane(boot(x, nboot, true, 2));
+%     out = mod(0:nboot - 1, n) + 1;
+%     se_i = zeros(n, 1);
+%     for i = 1:n
+%       se_i(i) = std(t(out == i));   % the standard error without x(i)
+%     end
+%     se_jack = sqrt((n - 1) / n * sum((se_i - mean(se_i)) .^ 2))
+%
+%     % WEIGHTS from probabilities p: counts summing to N * NBOOT (the
+%     % largest remainders round up).
+%     p = [0.5 0.3 0.2]; n = 3; nboot = 1000;
+%     w = floor(p * n * nboot);
+%     [~, k] = sort(p * n * nboot - w, 'descend');
+%     short = n * nboot - sum(w);
+%     w(k(1:short)) = w(k(1:short)) + 1;
+%     B = boot(n, nboot, false, 3, w);
+%
+%     % A stratified design: one call per stratum, each balanced on its
+%     % own, with its own SEED.
+%     g = [1 1 1 1 2 2 2]';              % the stratum of each observation
+%     i1 = find(g == 1); i2 = find(g == 2);
+%     B = [i1(boot(numel(i1), 1000, false, 4)); ...
+%          i2(boot(numel(i2), 1000, false, 5))];   % observation numbers
 %
 %   Reference: Davison, Hinkley and Schechtman, "Efficient bootstrap
-%   simulation", Biometrika 73 (1986).
+%   simulation", Biometrika 73 (1986); Efron, "Jackknife-after-bootstrap
+%   standard errors and influence functions", J. R. Statist. Soc. B 54
+%   (1992).
+%
+%   See also quorvane, demo_bootstrap.
 
 %!demo
 %! B = boot (5, 4, false, 1)   % 4 balanced resamples of observations 1..5
@@ -52,6 +104,39 @@
 %! printf ("bootstrap standard error of the median: %.4f\n", std (median (B)));
 
 %!assert (boot (2, 2, true), [2 1; 2 1])
+%!test
+%! ## The help's WEIGHTS example: counts from probabilities.
+%! p = [0.5 0.3 0.2]; n = 3; nboot = 1000;
+%! w = floor (p * n * nboot);
+%! [~, k] = sort (p * n * nboot - w, "descend");
+%! short = n * nboot - sum (w);
+%! w(k(1:short)) = w(k(1:short)) + 1;
+%! B = boot (n, nboot, false, 3, w);
+%! assert (accumarray (B(:), 1)', [1500 900 600]);
+%!test
+%! ## The help's stratified example: each stratum balanced on its own.
+%! g = [1 1 1 1 2 2 2]';
+%! i1 = find (g == 1); i2 = find (g == 2);
+%! B = [i1(boot(numel (i1), 1000, false, 4)); i2(boot(numel (i2), 1000, false, 5))];
+%! assert (accumarray (B(:), 1)', 1000 * ones (1, 7));
+%! assert (all (all (g(B(1:4, :)) == 1)) && all (all (g(B(5:7, :)) == 2)));
+%!test
+%! ## The help's jackknife-after-bootstrap example: resample j leaves out
+%! ## observation mod (j - 1, n) + 1.
+%! n = 8; nboot = 5 * n;
+%! B = boot (n, nboot, true, 2);
+%! out = mod (0:nboot - 1, n) + 1;
+%! for j = 1:nboot - 1
+%!   assert (! any (B(:, j) == out(j)));
+%! end
+%!test
+%! ## A negative SEED is 0, beyond 2^32 - 1 it saturates; with the GNU C
+%! ## library's generator (Linux, and our Windows modules) 0 is 1.
+%! if (! ismac ())
+%!   assert (isequal (boot (9, 5, false, 0), boot (9, 5, false, 1)));
+%! end
+%! assert (isequal (boot (9, 5, false, -3), boot (9, 5, false, 0)));
+%! assert (isequal (boot (9, 5, false, 1e12), boot (9, 5, false, 4294967295)));
 %!assert (boot (1, 4, true), ones (1, 4))
 %!assert (size (boot (7, 2.9)), [7 2])
 %!assert (size (boot (ones (1, 1, 5), 3)), [5 3])

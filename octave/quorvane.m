@@ -24,18 +24,42 @@
 %   converged after 25 iterations prints
 %     warning: Root finding failed to reach tolerance for column K
 %   (or row K) and still returns its estimate. A slice with no values
-%   gives NaN.
+%   gives NaN. The estimate stops within a few tolerances of the exact
+%   minimiser, not within one: over 600 random slices (normal, skewed,
+%   heavy-tailed, tied, outlying, tiny values) the worst was 2.9
+%   tolerances with the default TOL and 4.8 with TOL = 0.01, and 1 and 3
+%   of the 600 lay beyond 2. Ask for a smaller TOL where that matters.
+%
+%   A slice holding Inf or -Inf has an infinite default tolerance, so it
+%   returns its ordinary median; with TOL given it runs all 25 iterations
+%   and warns.
+%
+%   The cost grows with the square of the slice length (every pair of
+%   values, in every iteration): on one server core of today one column
+%   of 10 000 values takes 0.15 to 0.2 s, of 30 000 values 0.6 to 1 s,
+%   and a running call cannot be interrupted (Ctrl-C waits for it). Try
+%   a shorter slice first before a very long one.
 %
 %   Refused: X not double, complex or sparse; DIM or TOL not a real
 %   double scalar; DIM other than 1 or 2; TOL NaN, Inf or negative;
 %   X with 2^31 or more rows, columns or elements in its first page.
 %
-%   Example:
-%     x = [0; 1; 10];
-%     quorvane(x)          % 2.6057, where median(x) is 1
+%   Examples:
+%     quorvane([0; 1; 10])        % 2.6057, where median is 1
+%     quorvane([1 2; 3 4; 9 5])   % one per column: 3.8084 3.7953
+%
+%     % Bootstrap standard error and 95% percentile interval of the
+%     % smoothed median of a sample x, from 2000 balanced resamples:
+%     x = exp(randn(40, 1));
+%     B = boot(x, 2000, false, 1);   % one resample per column
+%     t = sort(quorvane(B));         % the smoothed median of each
+%     se = std(t)
+%     ci = [t(50), t(1951)]          % the 2.5% and 97.5% points
 %
 %   Reference: Brown, Hall and Young, "The smoothed median and the
 %   bootstrap", Biometrika 88 (2001).
+%
+%   See also boot, median, demo_bootstrap.
 
 %!demo
 %! x = [0.2 0.4 0.5 0.9 1.4 2.8 6.1]';
@@ -45,6 +69,13 @@
 %! quorvane (X', 2)    % the same, row-wise
 
 %!assert (quorvane ([0; 1; 10]), 2.6057, 1e-4)
+%!assert (quorvane ([1 2; 3 4; 9 5]), [3.8084 3.7953], 1e-4)
+%!test
+%! ## The help's bootstrap example: one estimate per resample.
+%! B = boot (exp ((1:40)' / 10), 2000, false, 1);
+%! t = sort (quorvane (B));
+%! assert (size (t), [1 2000]);
+%! assert (t(50) < t(1951));
 %!assert (size (quorvane (zeros (4, 3))), [1 3])
 %!assert (size (quorvane (zeros (4, 3), 2)), [4 1])
 %!assert (size (quorvane (zeros (1, 5), 1)), [1 1])

@@ -116,11 +116,11 @@ set(module_build_mexw32 target_mexw32)
 set(module_build_mexw64 target_mexw64)
 set(module_build_mexa64 ${MEX_MODULE_NAMES})
 
-# matlab_archive(<platform> <text> <note> EXTENSIONS <ext>... [DEMO]): both
-# functions for each extension, their help, Contents.m, README.txt, LICENSE
-# (and the demo).
+# matlab_archive(<platform> <text> <note> EXTENSIONS <ext>...): both
+# functions for each extension, their help, the demo (in the syntax MATLAB
+# and Octave share), Contents.m, README.txt, LICENSE.
 function(matlab_archive platform text note)
-  cmake_parse_arguments(ARG "DEMO" "" "EXTENSIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXTENSIONS" ${ARGN})
   set(MATLAB_PLATFORM "${platform}")
   set(PLATFORM_TEXT "${text}")
   set(PLATFORM_NOTE "${note}")
@@ -143,10 +143,8 @@ function(matlab_archive platform text note)
     readme_line(README_FILES ${name}.m "its help text (help ${name})")
     list(APPEND files ${name}.m "${RELEASE_WORK}/matlab/${name}.m")
   endforeach()
-  if(ARG_DEMO)
-    readme_line(README_FILES demo_bootstrap.m "the bootstrap demo")
-    list(APPEND files demo_bootstrap.m "${SRC}/octave/demo_bootstrap.m")
-  endif()
+  readme_line(README_FILES demo_bootstrap.m "the bootstrap demo (run demo_bootstrap)")
+  list(APPEND files demo_bootstrap.m "${SRC}/octave/demo_bootstrap.m")
   set(out "${RELEASE_WORK}/matlab-${platform}")
   configure_file(matlab/Contents.m.in "${out}/Contents.m" @ONLY)
   configure_file(matlab/README.txt.in "${out}/README.txt" @ONLY)
@@ -186,4 +184,4 @@ matlab_archive(win32 "Windows, 32-bit MATLAB" "" EXTENSIONS mexw32)
 matlab_archive(win64 "Windows, 64-bit MATLAB" "" EXTENSIONS mexw64)
 matlab_archive(glnxa64 "Linux on x86-64" "${note_linux}" EXTENSIONS mexa64)
 matlab_archive(all "every platform" "${note_all}"
-  EXTENSIONS mexw32 mexw64 mexa64 mexmaci64 mexmaca64 DEMO)
+  EXTENSIONS mexw32 mexw64 mexa64 mexmaci64 mexmaca64)

@@ -55,8 +55,8 @@ EXTENSIONS = {
 FUNCTIONS = ["quorvane", "boot"]
 MATLAB_ARCHIVES = {platform: ["%s.%s" % (f, ext) for f in FUNCTIONS for ext in exts]
                    for platform, exts in EXTENSIONS.items()}
-# The archive for every platform carries the demo too.
-EXTRA_MEMBERS = {"all": ["demo_bootstrap.m"]}
+# Every MATLAB archive carries the demo.
+EXTRA_MEMBERS = {platform: ["demo_bootstrap.m"] for platform in EXTENSIONS}
 
 
 def check_matlab(dist, version, date, license_text):
@@ -85,6 +85,8 @@ def check_matlab(dist, version, date, license_text):
                 check(comment_only(text), "%s: %s.m is comment only" % (name, f))
                 check(text.startswith("% " + f.upper() + " "),
                       "%s: %s.m starts with its H1 line" % (name, f))
+                check("%   See also " in text and "%   Example" in text,
+                      "%s: %s.m has its examples and See also line" % (name, f))
             contents = archive.read(top + "Contents.m").decode("utf-8")
             lines = contents.split("\n")
             check(comment_only(contents), name + ": Contents.m is comment only")
@@ -107,7 +109,8 @@ def check_all_platforms(dist, version):
             if platform == "all" or not os.path.exists(path(platform)):
                 continue
             with zipfile.ZipFile(path(platform)) as one:
-                for f in modules + ["quorvane.m", "boot.m", "LICENSE"]:
+                for f in modules + ["quorvane.m", "boot.m", "LICENSE",
+                                    "demo_bootstrap.m"]:
                     check(everything.read(top + f) == one.read(top + f),
                           "all: %s is the %s archive's" % (f, platform))
 
@@ -145,7 +148,8 @@ def check_octave(dist, version, source_dir, license_text):
         description = dict(line.split(": ", 1) for line in read("DESCRIPTION").split("\n")
                            if line and not line.startswith(" "))
         for key in ("Name", "Version", "Date", "Author", "Maintainer", "Title",
-                    "Description", "License", "Categories"):
+                    "Description", "License", "Categories", "SystemRequirements",
+                    "BuildRequires"):
             check(key in description, name + ": DESCRIPTION has " + key)
         check(description.get("Name") == "quorvane" and
               description.get("Version") == version,

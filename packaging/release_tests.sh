@@ -97,6 +97,11 @@ case $what in
       endif
       demo ('quorvane', 1);
       demo ('boot', 1);
+      demo_bootstrap ('$scratch/demo.png');
+      if (! exist ('$scratch/demo.png', 'file'))
+        printf ('FAIL: demo_bootstrap wrote no figure\n');
+        failed += 1;
+      endif
       pkg ('unload', 'quorvane');
       pkg ('uninstall', '-local', 'quorvane');
       if (! isempty (pkg ('list')) || exist ('$installed', 'dir'))
