@@ -81,7 +81,9 @@ void fillBalancedResamples(std::int32_t n, std::int32_t nboot, bool loo,
                            std::vector<std::int64_t>& counts,
                            std::int64_t remaining, Urbg& engine) {
 #if defined(BOOT_HAVE_WIDE_TREE)
-  if (processorHasAvx2()) {
+  // The test covers the operating system's support for the 256-bit
+  // registers too.
+  if (mexhost::processorHasAvx2()) {
     WideCountTree pool(counts.data(), n);
     drawResamples(pool, n, nboot, loo, x, out, remaining, engine);
     return;

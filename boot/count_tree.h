@@ -313,10 +313,6 @@ __attribute__((target("avx2"))) inline void WideCountTree::draw(
     std::int32_t* u, std::int32_t count, bool remove) {
   drawRanks(u, count, remove);
 }
-
-// Decides which tree a call uses; the test covers the operating system's
-// support for the 256-bit registers too.
-inline bool processorHasAvx2() { return mexhost::processorHasAvx2(); }
 #endif
 
 }  // namespace boot

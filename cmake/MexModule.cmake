@@ -96,14 +96,14 @@ function(add_mex_module target)
                           "${MEX_MACOS_DIR}/libmex.tbd" ${MEX_MACOS_LIBRARIES})
     set_target_properties(${target} PROPERTIES
       LINK_DEPENDS "${zip};${MEX_MACOS_DIR}/exports.txt")
-  elseif(MEX_LINKER_TAKES_NO_VERSION_SCRIPT)
-    target_link_libraries(${target} PRIVATE mx mex)
   else()
     target_link_libraries(${target} PRIVATE mx mex)
-    set_target_properties(${target} PROPERTIES LINK_DEPENDS "${MEX_EXPORTS_MAP}")
-    target_link_options(${target} PRIVATE
-      "LINKER:--version-script=${MEX_EXPORTS_MAP}")
-    if(NOT MEX_SANITIZE)
+    if(NOT MEX_LINKER_TAKES_NO_VERSION_SCRIPT)
+      set_target_properties(${target} PROPERTIES LINK_DEPENDS "${MEX_EXPORTS_MAP}")
+      target_link_options(${target} PRIVATE
+        "LINKER:--version-script=${MEX_EXPORTS_MAP}")
+    endif()
+    if(NOT MEX_SANITIZE AND NOT MEX_LINKER_TAKES_NO_VERSION_SCRIPT)
       # Every symbol must resolve against the libraries named here. (The
       # sanitizer runtimes resolve against the executable, so not with them.)
       target_link_options(${target} PRIVATE "LINKER:-z,defs")

@@ -9,6 +9,10 @@ file(WRITE "${MEX_TARGET_TESTS}" "# The target builds' tests.\n")
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY
   TEST_INCLUDE_FILES "${MEX_TARGET_TESTS}")
 set(MEX_TARGETS_WITH_TESTS)
+# The delivered modules' extensions (a target named by its extension), and
+# those built a second time (<extension>-again) to compare the bytes.
+set(MEX_TARGET_EXTENSIONS)
+set(MEX_REBUILT_EXTENSIONS)
 
 # mex_target(<name> <toolchain> <extension> [MODULE <one>] [DEFINITION <d>]
 #            [NO_TESTS])
@@ -50,6 +54,11 @@ function(mex_target name toolchain ext)
   if(tests)
     file(APPEND "${MEX_TARGET_TESTS}" "subdirs(\"${dir}\")\n")
     set(MEX_TARGETS_WITH_TESTS ${MEX_TARGETS_WITH_TESTS} ${name} PARENT_SCOPE)
+  endif()
+  if(name STREQUAL ext)
+    set(MEX_TARGET_EXTENSIONS ${MEX_TARGET_EXTENSIONS} ${ext} PARENT_SCOPE)
+  elseif(name STREQUAL "${ext}-again")
+    set(MEX_REBUILT_EXTENSIONS ${MEX_REBUILT_EXTENSIONS} ${ext} PARENT_SCOPE)
   endif()
 endfunction()
 

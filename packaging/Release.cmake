@@ -2,10 +2,6 @@
 # archive per platform, quorvane-<version>-<platform>.zip, all in
 # build/<preset>/dist/. What each holds is listed here, once; release.py only
 # packs a staged folder, reproducibly.
-find_program(PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
-if(NOT PYTHON3)
-  find_program(PYTHON3 python3 REQUIRED)
-endif()
 set(DIST "${CMAKE_BINARY_DIR}/dist")
 set(RELEASE_PY "${CMAKE_CURRENT_SOURCE_DIR}/release.py")
 set(RELEASE_WORK "${CMAKE_CURRENT_BINARY_DIR}/release")
@@ -104,18 +100,6 @@ function(readme_line var file text)
   set(${var} "${${var}}  ${file}${spaces}${text}\n" PARENT_SCOPE)
 endfunction()
 
-# Where each platform's modules are, and which build makes them.
-set(module_dir_mexmaca64 "${MEX_TARGETS_DIR}/mexmaca64")
-set(module_dir_mexmaci64 "${MEX_TARGETS_DIR}/mexmaci64")
-set(module_dir_mexw32 "${MEX_TARGETS_DIR}/mexw32")
-set(module_dir_mexw64 "${MEX_TARGETS_DIR}/mexw64")
-set(module_dir_mexa64 "${CMAKE_BINARY_DIR}")
-set(module_build_mexmaca64 target_mexmaca64)
-set(module_build_mexmaci64 target_mexmaci64)
-set(module_build_mexw32 target_mexw32)
-set(module_build_mexw64 target_mexw64)
-set(module_build_mexa64 ${MEX_MODULE_NAMES})
-
 # matlab_archive(<platform> <text> <note> EXTENSIONS <ext>...): both
 # functions for each extension, their help, the demo (in the syntax MATLAB
 # and Octave share), Contents.m, README.txt, LICENSE.
@@ -137,8 +121,14 @@ function(matlab_archive platform text note)
     string(APPEND CONTENTS_FUNCTIONS "%   ${name} - ${line}\n")
     foreach(ext IN LISTS ARG_EXTENSIONS)
       readme_line(README_FILES ${name}.${ext} "the compiled function ${name}")
-      list(APPEND files ${name}.${ext} "${module_dir_${ext}}/${name}.${ext}")
-      list(APPEND builds ${module_build_${ext}})
+      # This build's own modules, or a target build's (cmake/Targets.cmake).
+      if(ext STREQUAL MEX_EXT)
+        list(APPEND files ${name}.${ext} "${CMAKE_BINARY_DIR}/${name}.${ext}")
+        list(APPEND builds ${name})
+      else()
+        list(APPEND files ${name}.${ext} "${MEX_TARGETS_DIR}/${ext}/${name}.${ext}")
+        list(APPEND builds target_${ext})
+      endif()
     endforeach()
     readme_line(README_FILES ${name}.m "its help text (help ${name})")
     list(APPEND files ${name}.m "${RELEASE_WORK}/matlab/${name}.m")

@@ -70,9 +70,8 @@ def check_matlab(dist, version, date, license_text):
         with zipfile.ZipFile(path) as archive:
             check(archive.testzip() is None, name + ": every CRC matches")
             names = archive.namelist()
-            functions = FUNCTIONS
             expected = sorted([top] + [top + f for f in
-                               modules + [f + ".m" for f in functions] +
+                               modules + [f + ".m" for f in FUNCTIONS] +
                                EXTRA_MEMBERS.get(platform, []) +
                                ["Contents.m", "LICENSE", "README.txt"]])
             check(names == expected,
@@ -80,7 +79,7 @@ def check_matlab(dist, version, date, license_text):
             for info in archive.infolist():
                 check(info.date_time[:3] == date, "%s: %s dated %s" %
                       (name, info.filename, "-".join(map(str, date))))
-            for f in functions:
+            for f in FUNCTIONS:
                 text = archive.read(top + f + ".m").decode("utf-8")
                 check(comment_only(text), "%s: %s.m is comment only" % (name, f))
                 check(text.startswith("% " + f.upper() + " "),
@@ -93,7 +92,7 @@ def check_matlab(dist, version, date, license_text):
             check(lines[1].startswith("%% Version %s " % version),
                   name + ": Contents.m version line " + lines[1])
             listed = [l.split()[1] for l in lines if l.startswith("%   ")]
-            check(listed == functions, name + ": Contents.m lists " + " ".join(listed))
+            check(listed == FUNCTIONS, name + ": Contents.m lists " + " ".join(listed))
             check(archive.read(top + "LICENSE").decode("utf-8") == license_text,
                   name + ": LICENSE is the project's")
 

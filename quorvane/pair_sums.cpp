@@ -28,16 +28,12 @@ void pairSumsPlain(const double* x, std::int32_t n, double m, double& gradient,
   curvature = c;
 }
 
-#if QUORVANE_HAVE_AVX2_PAIR_SUMS && !defined(QUORVANE_PLAIN_PAIR_SUMS)
-bool processorHasAvx2() { return mexhost::processorHasAvx2(); }
-#endif
-
 void pairSums(const double* x, std::int32_t n, double m, double& gradient,
               double& curvature) {
 #if defined(QUORVANE_PLAIN_PAIR_SUMS)
   pairSumsPlain(x, n, m, gradient, curvature);
 #elif QUORVANE_HAVE_AVX2_PAIR_SUMS
-  if (processorHasAvx2()) {
+  if (mexhost::processorHasAvx2()) {
     pairSumsAvx2(x, n, m, gradient, curvature);
   } else {
     pairSumsSse2(x, n, m, gradient, curvature);

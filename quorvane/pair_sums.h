@@ -23,12 +23,12 @@ void pairSumsSse2(const double* x, std::int32_t n, double m, double& gradient,
 #endif
 
 #if defined(__x86_64__)
-// The same in 256-bit vectors, where the processor has AVX2. The 32-bit
-// Windows module keeps to SSE2: no run-time choice, no state of its own.
+// The same in 256-bit vectors, where the processor has AVX2
+// (mexhost::processorHasAvx2). The 32-bit modules keep to SSE2: no run-time
+// choice.
 #define QUORVANE_HAVE_AVX2_PAIR_SUMS 1
 void pairSumsAvx2(const double* x, std::int32_t n, double m, double& gradient,
                   double& curvature);
-bool processorHasAvx2();
 #endif
 
 #if defined(__aarch64__)

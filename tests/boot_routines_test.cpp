@@ -214,8 +214,8 @@ void findsAndUpdatesAsTheLinearWalk() {
 
 // Skips a test of the wide tree where the processor cannot run it.
 #if defined(BOOT_HAVE_WIDE_TREE)
-#define SKIP_WITHOUT_AVX2()      \
-  if (!boot::processorHasAvx2()) \
+#define SKIP_WITHOUT_AVX2()         \
+  if (!mexhost::processorHasAvx2()) \
   GTEST_SKIP() << "this processor has no AVX2: the wide tree is not used"
 #endif
 

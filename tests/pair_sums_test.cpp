@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "cpu_features.h"
 #include "pair_sum_families.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST(PairSums, Sse2MatchesPlainLoop) {
 }
 
 TEST(PairSums, Avx2MatchesPlainLoop) {
-  if (!quorvane::processorHasAvx2()) {
+  if (!mexhost::processorHasAvx2()) {
     GTEST_SKIP() << "this processor has no AVX2";
   }
   expectSameBits(quorvane::pairSumsAvx2, "avx2");

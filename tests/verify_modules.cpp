@@ -6,9 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -60,11 +58,6 @@ std::vector<std::string> valuesOf(const std::vector<std::string>& text,
     if (t.rfind(key + " ", 0) == 0) out.push_back(trim(t.substr(key.size())));
   }
   return out;
-}
-
-std::vector<std::uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string firstLine(const std::string& path) {
@@ -147,7 +140,7 @@ void verifyBundle(const std::string& folder, const std::string& packaging,
   check(hostOk,
         file + ": needs no host entry point beyond the host operations");
 
-  const macho::Image image = macho::readImage(readFile(path));
+  const macho::Image image = macho::readImageFile(path);
   const std::string identifier = image.signatureIdentifier();
   check(identifier == file,
         file + ": signed ad hoc with identifier " + identifier);

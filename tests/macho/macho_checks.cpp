@@ -141,8 +141,8 @@ void dividers(const char* probePath, const char* neonBundle,
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool x86 = argc == 3 && macho::isMachO(argv[1]) &&
-                   macho::readImageFile(argv[1]).cpuType == macho::kCpuX86_64;
+  const bool x86 =
+      argc == 3 && macho::machOCpuType(argv[1]) == macho::kCpuX86_64;
   if (argc != 5 && !x86) {
     std::fprintf(stderr,
                  "usage: macho_checks <quorvane bundle> <boot bundle> "
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    if (macho::readImageFile(argv[1]).cpuType == macho::kCpuX86_64) {
+    if (x86) {
       // Run natively: the vector paths the processor has are the ones run.
       versions<macho::NativeBundle>(argv[1]);
       versions<macho::NativeBundle>(argv[2]);

@@ -143,12 +143,13 @@ Image readImageFile(const std::string& path) {
   return readImage({std::istreambuf_iterator<char>(in), {}});
 }
 
-bool isMachO(const std::string& path) {
+std::uint32_t machOCpuType(const std::string& path) {
+  std::vector<std::uint8_t> header(8);
   std::ifstream in(path, std::ios::binary);
-  unsigned char magic[4] = {};
-  in.read(reinterpret_cast<char*>(magic), 4);
-  return in && magic[0] == 0xcf && magic[1] == 0xfa && magic[2] == 0xed &&
-         magic[3] == 0xfe;
+  in.read(reinterpret_cast<char*>(header.data()), 8);
+  if (!in) return 0;
+  Reader r{header, 0};
+  return r.u32() == 0xfeedfacf ? r.u32() : 0;
 }
 
 std::vector<std::uint8_t> Image::sectionBytes(

@@ -93,6 +93,8 @@ void requireLoadableBundle(const Image& image, std::uint32_t cpuType);
 // Throws Error when the file is no 64-bit Mach-O file.
 Image readImage(const std::vector<std::uint8_t>& bytes);
 Image readImageFile(const std::string& path);
-bool isMachO(const std::string& path);
+// The processor a 64-bit Mach-O file is for (kCpuArm64, kCpuX86_64), from
+// its header alone; 0 for any other file.
+std::uint32_t machOCpuType(const std::string& path);
 
 }  // namespace macho

@@ -6,12 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <new>
 #include <set>
 #include <stdexcept>
 
 #include "macho_image.h"
+#include "macho_imports.h"
 #include "standin.h"
 
 namespace macho {
@@ -81,48 +80,64 @@ std::uint64_t address(F* f) {
   return reinterpret_cast<std::uint64_t>(reinterpret_cast<void*>(f));
 }
 
-const std::map<std::string, std::uint64_t>& servedImports() {
-  static const std::map<std::string, std::uint64_t> served = {
-      {"_mxIsClass", address(&mxIsClass)},
-      {"_mxIsComplex", address(&mxIsComplex)},
-      {"_mxIsEmpty", address(&mxIsEmpty)},
-      {"_mxIsSparse", address(&mxIsSparse)},
-      {"_mxGetNumberOfElements", address(&mxGetNumberOfElements)},
-      {"_mxGetPr", address(&mxGetPr)},
-      {"_mxGetData", address(&mxGetData)},
-      {"_mxGetLogicals", address(&mxGetLogicals)},
-      {"_mxIsFinite", address(&mxIsFinite)},
-      {"_mxIsNaN", address(&mxIsNaN)},
-      {"_mxGetDimensions_730", address(&mxGetDimensions_730)},
-      {"_mxCreateDoubleMatrix_730", address(&mxCreateDoubleMatrix_730)},
-      {"_mxCreateNumericArray_730", address(&mxCreateNumericArray_730)},
-      {"_mexErrMsgTxt", address(&mexErrMsgTxt)},
-      // The same variadic convention on both systems.
-      {"_mexPrintf", address(&mexPrintf)},
-      {"__Znwm", address(&bundleNew)},
-      {"__ZdlPv", address(&bundleDelete)},
-      {"_memset_pattern16", address(&memsetPattern16)},
-      {"_bzero", address(&::bzero)},
-      {"___bzero", address(&::bzero)},
-      {"_floor", address(static_cast<double (*)(double)>(&std::floor))},
-      // The process's own C library generator, as the Linux module uses.
-      {"_rand", address(&::rand)},
-      {"_srand", address(&::srand)},
-      {"___cxa_allocate_exception", address(&bundleNew)},
-      {"___cxa_free_exception", address(&bundleDelete)},
-      {"___cxa_throw", address(&cxaThrow)},
-      {"__ZNSt11logic_errorC2EPKc", address(&noOp)},
-      {"__ZNSt12length_errorD1Ev", address(&noOp)},
-      {"__ZNSt20bad_array_new_lengthC1Ev", address(&noOp)},
-      {"__ZNSt20bad_array_new_lengthD1Ev", address(&noOp)},
-      {"__Unwind_Resume", address(&mustNotRun)},
-      {"___gxx_personality_v0", address(&mustNotRun)},
-      {"dyld_stub_binder", address(&mustNotRun)},
-      {"__ZTISt12length_error", address(gZeros)},
-      {"__ZTVSt12length_error", address(gZeros)},
-      {"__ZTISt20bad_array_new_length", address(gZeros)},
-  };
-  return served;
+// This process's function or data for each import the runners serve.
+std::uint64_t served(Import what) {
+  switch (what) {
+    case Import::mxIsClass:
+      return address(&mxIsClass);
+    case Import::mxIsComplex:
+      return address(&mxIsComplex);
+    case Import::mxIsEmpty:
+      return address(&mxIsEmpty);
+    case Import::mxIsSparse:
+      return address(&mxIsSparse);
+    case Import::mxGetNumberOfElements:
+      return address(&mxGetNumberOfElements);
+    case Import::mxGetPr:
+      return address(&mxGetPr);
+    case Import::mxGetData:
+      return address(&mxGetData);
+    case Import::mxGetLogicals:
+      return address(&mxGetLogicals);
+    case Import::mxIsFinite:
+      return address(&mxIsFinite);
+    case Import::mxIsNaN:
+      return address(&mxIsNaN);
+    case Import::mxGetDimensions_730:
+      return address(&mxGetDimensions_730);
+    case Import::mxCreateDoubleMatrix_730:
+      return address(&mxCreateDoubleMatrix_730);
+    case Import::mxCreateNumericArray_730:
+      return address(&mxCreateNumericArray_730);
+    case Import::mexErrMsgTxt:
+      return address(&mexErrMsgTxt);
+    case Import::mexPrintf:  // the same variadic convention on both systems
+      return address(&mexPrintf);
+    case Import::operatorNew:
+      return address(&bundleNew);
+    case Import::operatorDelete:
+      return address(&bundleDelete);
+    case Import::memsetPattern16:
+      return address(&memsetPattern16);
+    case Import::bzero:
+      return address(&::bzero);
+    case Import::floor:
+      return address(static_cast<double (*)(double)>(&std::floor));
+    // The process's own C library generator, as the Linux module uses.
+    case Import::rand:
+      return address(&::rand);
+    case Import::srand:
+      return address(&::srand);
+    case Import::noOp:
+      return address(&noOp);
+    case Import::cxaThrow:
+      return address(&cxaThrow);
+    case Import::mustNotRun:
+      return address(&mustNotRun);
+    case Import::data:
+      return address(gZeros);
+  }
+  return 0;
 }
 
 std::uint64_t read64(std::uint64_t at) {
@@ -168,11 +183,12 @@ NativeBundle::NativeBundle(const std::string& path) {
     write64(slot(f), read64(slot(f)) + slide);
   // Binds, the lazy ones included: every import is bound now.
   for (const Fixup& f : image.binds()) {
-    auto served = servedImports().find(f.symbol);
-    if (served == servedImports().end())
+    auto import = servedImports().find(f.symbol);
+    if (import == servedImports().end())
       fail("the bundle imports " + f.symbol +
            ", which the runner does not serve");
-    write64(slot(f), served->second + static_cast<std::uint64_t>(f.addend));
+    write64(slot(f),
+            served(import->second) + static_cast<std::uint64_t>(f.addend));
   }
 
   // Code runs, data does not: each segment gets its own protections.

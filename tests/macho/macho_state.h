@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "macho_image.h"
+#include "macho_imports.h"
 #include "macho_runner.h"
 #include "standin.h"
 
@@ -42,39 +43,6 @@ inline constexpr std::uint32_t kRet = 0xd65f03c0;
 inline void check(uc_err err, const char* what) {
   if (err != UC_ERR_OK) fail(std::string(what) + ": " + uc_strerror(err));
 }
-
-// The imports the runner serves. Functions get a stub that returns at once;
-// the hook on the stub does the work. Data (type info, vtables) gets a block
-// of zeros: it is only read on the way to a throw, which ends the call.
-enum class Import {
-  mxIsClass,
-  mxIsComplex,
-  mxIsEmpty,
-  mxIsSparse,
-  mxGetNumberOfElements,
-  mxGetPr,
-  mxGetData,
-  mxGetLogicals,
-  mxIsFinite,
-  mxIsNaN,
-  mxGetDimensions_730,
-  mxCreateDoubleMatrix_730,
-  mxCreateNumericArray_730,
-  mexErrMsgTxt,
-  mexPrintf,
-  operatorNew,
-  operatorDelete,
-  memsetPattern16,
-  bzero,
-  rand,
-  srand,
-  noOp,
-  cxaThrow,
-  mustNotRun,
-  data,
-};
-
-const std::map<std::string, Import>& servedImports();
 
 // An array as the bundle sees it: the stand-in array behind it answers the
 // queries; its data, imaginary part and sizes are copies in emulated memory.

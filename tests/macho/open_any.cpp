@@ -10,10 +10,14 @@
 namespace harness {
 
 std::unique_ptr<Runner> openModule(const std::string& path) {
-  if (!macho::isMachO(path)) return std::make_unique<Module>(path);
-  if (macho::readImageFile(path).cpuType == macho::kCpuX86_64)
-    return std::make_unique<macho::NativeBundle>(path);
-  return std::make_unique<macho::Bundle>(path);
+  switch (macho::machOCpuType(path)) {
+    case macho::kCpuX86_64:
+      return std::make_unique<macho::NativeBundle>(path);
+    case macho::kCpuArm64:
+      return std::make_unique<macho::Bundle>(path);
+    default:
+      return std::make_unique<Module>(path);
+  }
 }
 
 }  // namespace harness

@@ -1,11 +1,7 @@
 # A Windows target build's tests: the conformance table and the differential
-# driver as Windows programs, run under Wine (the toolchain's emulator)
-# beside the stand-in host's libmx.dll and libmex.dll, where the modules
-# find them.
-add_executable(conformance conformance.cpp conformance_cases.cpp open_native.cpp)
-add_executable(differential differential.cpp open_native.cpp)
-target_link_libraries(conformance PRIVATE harness)
-target_link_libraries(differential PRIVATE harness)
+# driver (add_drivers) as Windows programs, run under Wine (the toolchain's
+# emulator) beside the stand-in host's libmx.dll and libmex.dll, where the
+# modules find them.
 # The emulator asks Wine with this whether it runs this architecture at all.
 add_executable(wine_probe wine/wine_probe.cpp)
 add_dependencies(conformance wine_probe)
