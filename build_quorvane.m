@@ -9,8 +9,9 @@ function build_quorvane(outdir)
 %   compiler of the GCC or Clang family: MinGW-w64 on Windows, Xcode on
 %   macOS, GCC on Linux (MATLAB: mex -setup C++), or Octave's own
 %   mkoctfile. MSVC cannot build the sources (they use GCC and Clang
-%   built-ins). The help files quorvane.m and boot.m are copied beside the
-%   modules; add OUTDIR to the path to use them.
+%   built-ins). The help files quorvane.m and boot.m and the function
+%   bootconf.m are copied beside the modules; add OUTDIR to the path to
+%   use them.
 %
 %   Works from the source tree and from the Octave package archive.
 
@@ -69,6 +70,8 @@ for k = 1:size(targets, 1)
   copyfile(fullfile(helpdir, [name '.m']), outdir);
   fprintf('built %s in %s\n', name, outdir);
 end
+% The interval function, M code on top of the two modules.
+copyfile(fullfile(helpdir, 'bootconf.m'), outdir);
 end
 
 function [flags, targets] = readModuleList(file)

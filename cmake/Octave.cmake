@@ -42,14 +42,17 @@ foreach(name IN LISTS MEX_MODULE_NAMES)
   add_octave_mex(${name})
 endforeach()
 
-# The demo beside the modules, where the main job runs it.
-add_custom_command(OUTPUT "${OCTAVE_OUT}/demo_bootstrap.m"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${OCTAVE_OUT}"
-  COMMAND "${CMAKE_COMMAND}" -E copy
-          "${PROJECT_SOURCE_DIR}/octave/demo_bootstrap.m" "${OCTAVE_OUT}/"
-  DEPENDS "${PROJECT_SOURCE_DIR}/octave/demo_bootstrap.m"
-  VERBATIM)
-add_custom_target(demo_octave ALL DEPENDS "${OCTAVE_OUT}/demo_bootstrap.m")
+# The M functions beside the modules, where the main job runs the demo.
+set(m_files)
+foreach(name bootconf demo_bootstrap)
+  add_custom_command(OUTPUT "${OCTAVE_OUT}/${name}.m"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${OCTAVE_OUT}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/octave/${name}.m" "${OCTAVE_OUT}/"
+    DEPENDS "${PROJECT_SOURCE_DIR}/octave/${name}.m"
+    VERBATIM)
+  list(APPEND m_files "${OCTAVE_OUT}/${name}.m")
+endforeach()
+add_custom_target(demo_octave ALL DEPENDS ${m_files})
 add_dependencies(boot_octave demo_octave)
 
 if(MEX_BUILD_TESTS)

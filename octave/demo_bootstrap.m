@@ -4,14 +4,15 @@ function demo_bootstrap(png_file)
 %   demo_bootstrap            shows the figure
 %   demo_bootstrap(PNG_FILE)  writes the figure to the PNG file instead
 %
-%   Bootstrap standard errors and 95% percentile intervals of the median
-%   and the smoothed median of a skewed sample of 40, from 2000 balanced
-%   resamples drawn by boot with a SEED, and a figure of the two bootstrap
-%   distributions: the median's is lumpy, the smoothed median's is not.
+%   Bootstrap standard errors and 95% percentile and BCa intervals of the
+%   median and the smoothed median of a skewed sample of 40, from 2000
+%   balanced resamples drawn with a SEED (bootconf, on boot), and a
+%   figure of the two bootstrap distributions: the median's is lumpy, the
+%   smoothed median's is not.
 %   Runs in MATLAB and in GNU Octave; the sample is made by the demo
 %   itself, so both print the same numbers.
 %
-%   See also quorvane, boot.
+%   See also bootconf, quorvane, boot.
 
 n = 40;
 x = lognormalSample(n);
@@ -21,23 +22,17 @@ fprintf('  smoothed median %.4f\n', quorvane(x));
 
 nboot = 2000;
 seed = 20261209;
-fprintf('Drawing %d balanced resamples: boot(x, %d, false, %d)\n', nboot, nboot, seed);
-B = boot(x, nboot, false, seed);   % n x nboot, one resample per column
+fprintf('Intervals from %d balanced resamples, the same for both estimators:\n', nboot);
+fprintf('  bootconf(x, STAT, ''nboot'', %d, ''seed'', %d, ...)\n', nboot, seed);
+[medBca, med, medInfo] = bootconf(x, @median, 'nboot', nboot, 'seed', seed, 'vectorized', true);
+medPer = bootconf(x, @median, 'type', 'per', 'bootstat', med);
+[smoothBca, smooth, smoothInfo] = bootconf(x, [], 'nboot', nboot, 'seed', seed);
+smoothPer = bootconf(x, [], 'type', 'per', 'bootstat', smooth);
 
-fprintf('Estimating on every resample...\n');
-med = median(B);
-smooth = zeros(1, nboot);
-chunk = 500;
-for first = 1:chunk:nboot
-  last = min(first + chunk - 1, nboot);
-  smooth(first:last) = quorvane(B(:, first:last));
-  fprintf('  smoothed medians: %d of %d resamples done\n', last, nboot);
-end
-
-fprintf('\n%-16s %10s %10s %22s\n', 'estimator', 'estimate', 'std.err.', ...
-        '95% percentile interval');
-report('median', median(x), med);
-report('smoothed median', quorvane(x), smooth);
+fprintf('\n%-16s %9s %9s %20s %20s\n', 'estimator', 'estimate', 'std.err.', ...
+        '95% percentile', '95% BCa');
+report('median', medInfo, medPer, medBca);
+report('smoothed median', smoothInfo, smoothPer, smoothBca);
 fprintf('Distinct bootstrap values: median %d, smoothed median %d\n', ...
         numel(unique(med)), numel(unique(smooth)));
 
@@ -78,15 +73,10 @@ if to_file
 end
 end
 
-function report(name, estimate, reps)
-% One line of the table: the percentile interval from the sorted
-% replicates (no toolbox needed).
-sorted = sort(reps);
-k = numel(sorted);
-low = sorted(max(1, round(0.025 * k)));
-high = sorted(min(k, round(0.975 * k)));
-fprintf('%-16s %10.4f %10.4f       [%.4f, %.4f]\n', name, estimate, ...
-        std(reps), low, high);
+function report(name, info, per, bca)
+% One line of the table.
+fprintf('%-16s %9.4f %9.4f   [%7.4f, %7.4f]   [%7.4f, %7.4f]\n', name, ...
+        info.estimate, info.se, per, bca);
 end
 
 function x = lognormalSample(n)

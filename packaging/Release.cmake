@@ -58,7 +58,7 @@ set(octave_files
   build_quorvane.m "${SRC}/build_quorvane.m"
   src/Makefile "${CMAKE_CURRENT_SOURCE_DIR}/octave/Makefile"
   src/modules.mk "${MEX_SOURCES_FILE}")
-foreach(name quorvane boot demo_bootstrap)
+foreach(name quorvane boot bootconf demo_bootstrap)
   list(APPEND octave_files inst/${name}.m "${SRC}/octave/${name}.m")
 endforeach()
 file(GLOB package_sources RELATIVE "${SRC}"
@@ -71,9 +71,10 @@ release_archive(release_octave "${TOP}.tar.gz" tar.gz ${octave_files})
 
 # ---- MATLAB archives ---------------------------------------------------------
 # MATLAB shows a .m file's first comment block as the help of the module
-# beside it: the help files without their Octave test blocks.
+# beside it: the help files without their Octave test blocks; bootconf.m,
+# M code, likewise without its tests.
 set(matlab_help)
-foreach(name quorvane boot)
+foreach(name quorvane boot bootconf)
   set(help "${RELEASE_WORK}/matlab/${name}.m")
   add_custom_command(OUTPUT "${help}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${RELEASE_WORK}/matlab"
@@ -133,6 +134,10 @@ function(matlab_archive platform text note)
     readme_line(README_FILES ${name}.m "its help text (help ${name})")
     list(APPEND files ${name}.m "${RELEASE_WORK}/matlab/${name}.m")
   endforeach()
+  string(APPEND CONTENTS_FUNCTIONS
+    "%   bootconf - Bootstrap confidence interval of a statistic, from balanced resamples.\n")
+  readme_line(README_FILES bootconf.m "bootstrap confidence intervals (help bootconf)")
+  list(APPEND files bootconf.m "${RELEASE_WORK}/matlab/bootconf.m")
   readme_line(README_FILES demo_bootstrap.m "the bootstrap demo (run demo_bootstrap)")
   list(APPEND files demo_bootstrap.m "${SRC}/octave/demo_bootstrap.m")
   set(out "${RELEASE_WORK}/matlab-${platform}")

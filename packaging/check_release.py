@@ -55,8 +55,9 @@ EXTENSIONS = {
 FUNCTIONS = ["quorvane", "boot"]
 MATLAB_ARCHIVES = {platform: ["%s.%s" % (f, ext) for f in FUNCTIONS for ext in exts]
                    for platform, exts in EXTENSIONS.items()}
-# Every MATLAB archive carries the demo.
-EXTRA_MEMBERS = {platform: ["demo_bootstrap.m"] for platform in EXTENSIONS}
+# Every MATLAB archive carries the interval function (M code) and the demo.
+M_FUNCTIONS = ["bootconf"]
+EXTRA_MEMBERS = {platform: ["bootconf.m", "demo_bootstrap.m"] for platform in EXTENSIONS}
 
 
 def check_matlab(dist, version, date, license_text):
@@ -92,7 +93,13 @@ def check_matlab(dist, version, date, license_text):
             check(lines[1].startswith("%% Version %s " % version),
                   name + ": Contents.m version line " + lines[1])
             listed = [l.split()[1] for l in lines if l.startswith("%   ")]
-            check(listed == FUNCTIONS, name + ": Contents.m lists " + " ".join(listed))
+            check(listed == FUNCTIONS + M_FUNCTIONS,
+                  name + ": Contents.m lists " + " ".join(listed))
+            text = archive.read(top + "bootconf.m").decode("utf-8")
+            check(text.startswith("function [ci, bootstat, info] = bootconf(") and
+                  "\n% BOOTCONF " in text and "%!" not in text and
+                  "%   See also " in text,
+                  name + ": bootconf.m is the function with its help, without Octave's tests")
             check(archive.read(top + "LICENSE").decode("utf-8") == license_text,
                   name + ": LICENSE is the project's")
 
@@ -108,7 +115,7 @@ def check_all_platforms(dist, version):
             if platform == "all" or not os.path.exists(path(platform)):
                 continue
             with zipfile.ZipFile(path(platform)) as one:
-                for f in modules + ["quorvane.m", "boot.m", "LICENSE",
+                for f in modules + ["quorvane.m", "boot.m", "bootconf.m", "LICENSE",
                                     "demo_bootstrap.m"]:
                     check(everything.read(top + f) == one.read(top + f),
                           "all: %s is the %s archive's" % (f, platform))
@@ -130,7 +137,7 @@ def check_octave(dist, version, source_dir, license_text):
         files = set(n[len(top):] for n in names if not n.endswith("/"))
         required = {"DESCRIPTION", "COPYING", "INDEX", "NEWS", "CITATION",
                     "build_quorvane.m", "inst/quorvane.m", "inst/boot.m",
-                    "inst/demo_bootstrap.m", "src/Makefile", "src/modules.mk",
+                    "inst/bootconf.m", "inst/demo_bootstrap.m", "src/Makefile", "src/modules.mk",
                     "src/host/mex_api.h", "src/host/convert.h",
                     "src/quorvane/quorvane.cpp", "src/boot/boot.cpp"}
         check(required <= files, name + ": holds " + " ".join(sorted(required)))
@@ -157,7 +164,7 @@ def check_octave(dist, version, source_dir, license_text):
         check(("quorvane " + version) in read("NEWS"), name + ": NEWS names " + version)
         check(("version " + version) in read("CITATION"),
               name + ": CITATION names " + version)
-        for f in ("quorvane", "boot"):
+        for f in ("quorvane", "boot", "bootconf"):
             text = read("inst/%s.m" % f)
             check("\n%!test" in text or "\n%!assert" in text,
                   "%s: inst/%s.m carries its tests" % (name, f))

@@ -68,7 +68,7 @@ case $what in
       pkg ('install', '-local', '$tarball');
       pkg ('load', 'quorvane');
       failed = 0;
-      for name = {'quorvane', 'boot', 'demo_bootstrap'}
+      for name = {'quorvane', 'boot', 'bootconf', 'demo_bootstrap'}
         where = which (name{1});
         printf ('%s: %s\n', name{1}, where);
         if (! strncmp (where, '$scratch/packages', numel ('$scratch/packages')))
@@ -76,7 +76,7 @@ case $what in
           failed += 1;
         endif
       endfor
-      for name = {'quorvane', 'boot'}
+      for name = {'quorvane', 'boot', 'bootconf'}
         [passed, total] = test (name{1}, 'quiet', stdout);
         printf ('%s: %d of %d Octave tests passed (installed copy)\n', ...
                 name{1}, passed, total);
@@ -93,6 +93,11 @@ case $what in
       text = help ('boot');
       if (isempty (strfind (text, 'Balanced bootstrap resamples')))
         printf ('FAIL: help boot\n');
+        failed += 1;
+      endif
+      text = help ('bootconf');
+      if (isempty (strfind (text, 'Bootstrap confidence interval of a statistic')))
+        printf ('FAIL: help bootconf\n');
         failed += 1;
       endif
       demo ('quorvane', 1);
