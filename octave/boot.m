@@ -19,9 +19,16 @@
 %   LOO      logical scalar, default false: each resample leaves one
 %            observation out, observations 1..N in turn for as many full
 %            rounds as NBOOT allows, then one drawn at random for each
-%            remaining resample. For the jackknife-after-bootstrap: how
-%            much a bootstrap result (a standard error, a percentile)
-%            depends on each observation, from the one set of resamples.
+%            remaining resample. With NBOOT = c * N, resample j is drawn
+%            from the sample without observation mod(j - 1, N) + 1, so
+%            each leave-one-out sample gets c resamples: what a jackknife
+%            of a bootstrap quantity needs when done the direct way, with
+%            c as large as the quantity itself needs (c = 1000 or more
+%            for a standard error, N times the cost of one bootstrap).
+%            For the jackknife-after-bootstrap from one ordinary budget,
+%            use Efron's recipe below instead: with c = 50 each
+%            leave-one-out standard error rests on 50 resamples and the
+%            result is mostly Monte Carlo noise.
 %   SEED     double scalar: reseeds the generator (srand) with SEED
 %            truncated to an unsigned 32-bit integer. Default: no
 %            reseeding. Pass SEED for reproducible work; see below.
@@ -29,7 +36,13 @@
 %            Finite, >= 0, truncated toward zero, summing to N * NBOOT.
 %            Default: NBOOT each. Not probabilities: to sample with
 %            probabilities p, round p * N * NBOOT to counts that sum to
-%            N * NBOOT (see the example).
+%            N * NBOOT (see the example). Unrounded, p * N * NBOOT fails
+%            the sum check as soon as one product lies just below a whole
+%            number: 0.3 * 3 * 100000 is 89999.99999999999, which counts
+%            89999. With NBOOT = 1 nothing is taken out of the pool, so
+%            WEIGHTS are relative frequencies of draws with replacement,
+%            not exact counts: boot(3, 1, [], 1, [2 1 0]) gives [2; 2; 1] on
+%            Linux and Windows.
 %   Empty LOO, SEED or WEIGHTS means the default.
 %
 %   SEED and reproducibility:
@@ -62,14 +75,14 @@
 %     se = std(quorvane(boot(x, 2000, false, 1)))
 %
 %     % Jackknife-after-bootstrap (Efron 1992): how variable that
-%     % standard error is. With NBOOT a multiple of N, resample j leaves
-%     % out observation mod(j - 1, N) + 1.
-%     n = 40; nboot = 50 * n;
-%     t = quorvane(boot(x, nboot, true, 2));
-%     out = mod(0:nboot - 1, n) + 1;
+%     % standard error is, from the same 2000 resamples: for each i, the
+%     % standard error over the resamples that do not contain x(i).
+%     n = 40;
+%     I = boot(n, 2000, false, 2);      % observation numbers
+%     t = quorvane(x(I));
 %     se_i = zeros(n, 1);
 %     for i = 1:n
-%       se_i(i) = std(t(out == i));   % the standard error without x(i)
+%       se_i(i) = std(t(~any(I == i, 1)));
 %     end
 %     se_jack = sqrt((n - 1) / n * sum((se_i - mean(se_i)) .^ 2))
 %
@@ -121,14 +134,47 @@
 %! assert (accumarray (B(:), 1)', 1000 * ones (1, 7));
 %! assert (all (all (g(B(1:4, :)) == 1)) && all (all (g(B(5:7, :)) == 2)));
 %!test
-%! ## The help's jackknife-after-bootstrap example: resample j leaves out
-%! ## observation mod (j - 1, n) + 1.
+%! ## LOO with NBOOT = c * N: resample j leaves out observation
+%! ## mod (j - 1, n) + 1.
 %! n = 8; nboot = 5 * n;
 %! B = boot (n, nboot, true, 2);
 %! out = mod (0:nboot - 1, n) + 1;
 %! for j = 1:nboot - 1
 %!   assert (! any (B(:, j) == out(j)));
 %! end
+%!test
+%! ## The help's jackknife-after-bootstrap example comes within 25% of the
+%! ## brute-force reference: the standard error of each leave-one-out
+%! ## sample from 5000 resamples of its own (LOO resamples, c = 5000).
+%! randn ("state", 1);
+%! x = exp (randn (40, 1));
+%! n = 40;
+%! I = boot (n, 2000, false, 2);
+%! t = quorvane (x(I));
+%! se_i = zeros (n, 1);
+%! for i = 1:n
+%!   se_i(i) = std (t(! any (I == i, 1)));
+%! end
+%! se_jack = sqrt ((n - 1) / n * sum ((se_i - mean (se_i)) .^ 2));
+%! c = 5000;
+%! tb = quorvane (boot (x, n * c, true, 3));
+%! out = mod (0:n * c - 2, n) + 1;          # the last resample may put its
+%! ref = zeros (n, 1);                      # held-out observation back
+%! for i = 1:n
+%!   ref(i) = std (tb(out == i));
+%! end
+%! se_ref = sqrt ((n - 1) / n * sum ((ref - mean (ref)) .^ 2));
+%! assert (abs (se_jack / se_ref - 1) < 0.25);
+%!test
+%! ## NBOOT = 1: WEIGHTS are relative frequencies of draws with replacement.
+%! if (! ismac ())
+%!   assert (boot (3, 1, [], 1, [2 1 0]), [2; 2; 1]);   # the GNU C library's rand
+%! end
+%! b = boot (3, 1, [], 5, [2 1 0]);
+%! assert (all (b == 1 | b == 2));
+%! ## Unrounded products fail the sum check: 0.3 * 3 * 100000 counts 89999.
+%! assert (fix (0.3 * 3 * 100000), 89999);
+%! fail ("boot (3, 100000, false, 1, [0.5 0.3 0.2] * 3 * 100000)", "must sum to N \\* NBOOT");
 %!test
 %! ## A negative SEED is 0, beyond 2^32 - 1 it saturates; with the GNU C
 %! ## library's generator (Linux, and our Windows modules) 0 is 1.

@@ -23,8 +23,16 @@
 %   inside a shrinking bracket [min, max]. A slice that has not
 %   converged after 25 iterations prints
 %     warning: Root finding failed to reach tolerance for column K
-%   (or row K) and still returns its estimate. A slice with no values
-%   gives NaN. The estimate stops within a few tolerances of the exact
+%   (or row K) and still returns its estimate. The line is console
+%   output, not an Octave or MATLAB warning: warning('off', ...) does
+%   not silence it and lastwarn does not see it. To keep it off the
+%   console and count it, capture it (evalc works in both):
+%     out = evalc('m = quorvane(X);');
+%     failed = numel(strfind(out, 'Root finding failed'))
+%   A slice of NaNs only gives NaN and prints that line too. With TOL = 0
+%   (or a TOL far below the slice's spread) most slices never meet the
+%   tolerance: they run all 25 iterations and each prints the line.
+%   The estimate stops within a few tolerances of the exact
 %   minimiser, not within one: over 600 random slices (normal, skewed,
 %   heavy-tailed, tied, outlying, tiny values) the worst was 2.9
 %   tolerances with the default TOL and 4.8 with TOL = 0.01, and 1 and 3
@@ -35,10 +43,13 @@
 %   and warns.
 %
 %   The cost grows with the square of the slice length (every pair of
-%   values, in every iteration): on one server core of today one column
-%   of 10 000 values takes 0.15 to 0.2 s, of 30 000 values 0.6 to 1 s,
-%   and a running call cannot be interrupted (Ctrl-C waits for it). Try
-%   a shorter slice first before a very long one.
+%   values, in every iteration): twice the values, four times the time.
+%   One column of 10 000 log-normal values took 0.23 to 0.25 s in Octave
+%   on one core of an AMD EPYC server, of 30 000 values 1.3 to 2.2 s
+%   (1.8 to 2.8 s on an Intel Xeon): about 2 ns times the length squared,
+%   so 100 000 values take about 20 s and 10^6 values half an hour. A
+%   running call cannot be interrupted (Ctrl-C waits for it): try a
+%   shorter slice first.
 %
 %   Refused: X not double, complex or sparse; DIM or TOL not a real
 %   double scalar; DIM other than 1 or 2; TOL NaN, Inf or negative;
@@ -87,6 +98,16 @@
 %! out = evalc ("m = quorvane ([0; 1; 10], [], 0);");
 %! assert (m, 2.605, 5e-3);
 %! assert (out, "warning: Root finding failed to reach tolerance for column 1 \n");
+%!test
+%! ## The help's way of counting the convergence lines; a slice of NaNs
+%! ## gives NaN and its line; TOL = 0 makes most slices print.
+%! out = evalc ("m = quorvane ([1 NaN 3; NaN NaN 4]);");
+%! assert (m, [1 NaN 3.5]);
+%! assert (numel (strfind (out, "Root finding failed")), 1);
+%! assert (out, "warning: Root finding failed to reach tolerance for column 2 \n");
+%! X = exp (sin ((1:30)' * (1:20)));
+%! out = evalc ("m = quorvane (X, [], 0);");
+%! assert (numel (strfind (out, "Root finding failed")) >= 15);
 %!test
 %! out = evalc ("m = quorvane ([1 2 Inf], [], 0.5);");
 %! assert (m, Inf);
