@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "count_tree.h"
+#include "interrupt.h"
 #include "random_source.h"
 
 namespace boot {
@@ -62,6 +63,9 @@ void drawResamples(Pool& pool, std::int32_t n, std::int32_t nboot, bool loo,
       }
       if (deplete) remaining -= rows;
       k += rows;
+      // Ctrl-C in Octave: a look per batch (one load); the poll throws
+      // Octave's interrupt, or handles another signal and goes on.
+      if (mexhost::interruptPending()) mexhost::pollInterrupt();
     }
     if (holdOut) pool.add(heldIndex, heldCount);
   }

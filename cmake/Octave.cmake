@@ -19,7 +19,7 @@ endif()
 function(add_octave_mex name)
   string(TOUPPER "${name}" upper)
   set(sources ${MEX_${upper}_SOURCES})
-  file(GLOB headers "${PROJECT_SOURCE_DIR}/${name}/*.h")
+  file(GLOB headers "${PROJECT_SOURCE_DIR}/${name}/*.h" "${PROJECT_SOURCE_DIR}/host/*.h")
   set(includes "-I${PROJECT_SOURCE_DIR}/host" "-I${PROJECT_SOURCE_DIR}/${name}")
   set(mex "${OCTAVE_OUT}/${name}.mex")
   set(help "${PROJECT_SOURCE_DIR}/octave/${name}.m")
@@ -30,8 +30,6 @@ function(add_octave_mex name)
             -o "${mex}"
     COMMAND "${CMAKE_COMMAND}" -E copy "${help}" "${OCTAVE_OUT}/${name}.m"
     DEPENDS ${sources} ${headers} "${help}"
-            "${PROJECT_SOURCE_DIR}/host/mex_api.h"
-            "${PROJECT_SOURCE_DIR}/host/convert.h"
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     COMMENT "Octave MEX file ${name}.mex"
     VERBATIM)
@@ -62,6 +60,10 @@ if(MEX_BUILD_TESTS)
             "${PROJECT_SOURCE_DIR}/octave/parallel_recipe_test.m"
     WORKING_DIRECTORY "${OCTAVE_OUT}")
   set_tests_properties(octave_parallel_recipe PROPERTIES SKIP_RETURN_CODE 77)
+  # Ctrl-C in an interactive Octave stops a long quorvane or boot call.
+  add_test(NAME octave_interrupt
+    COMMAND "${PYTHON3}" "${PROJECT_SOURCE_DIR}/tests/octave_interrupt_test.py" "${OCTAVE_OUT}")
+  set_tests_properties(octave_interrupt PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   # The %! tests in the help files, run inside Octave.
   add_test(NAME octave_tests
     COMMAND "${OCTAVE_CLI}" --no-gui --no-init-file --no-history --quiet

@@ -59,6 +59,14 @@
 %     another's resamples. Blocks that are each balanced, each with its own
 %     SEED, make a balanced whole.
 %
+%   Cost: tens of nanoseconds per element of B, and 8 bytes each:
+%   boot(2e4, 1e4) (2e8 elements, 1.6 GB) takes seconds, boot(2e4, 5e4)
+%   (8 GB) much longer. In GNU Octave, Ctrl-C stops a running call within
+%   a fraction of a second once the draws have begun (Octave's own
+%   creation of a huge B cannot be interrupted), and the call returns
+%   nothing. In MATLAB it cannot: MATLAB offers a MEX file no supported
+%   way to see Ctrl-C, so it waits for the call to end.
+%
 %   Refused (with a message): fewer than 2 or more than 5 arguments, more
 %   than one output, a matrix, empty, sparse or non-double first argument,
 %   N not a positive whole number, NBOOT not a positive real double

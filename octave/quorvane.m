@@ -47,9 +47,12 @@
 %   One column of 10 000 log-normal values took 0.23 to 0.25 s in Octave
 %   on one core of an AMD EPYC server, of 30 000 values 1.3 to 2.2 s
 %   (1.8 to 2.8 s on an Intel Xeon): about 2 ns times the length squared,
-%   so 100 000 values take about 20 s and 10^6 values half an hour. A
-%   running call cannot be interrupted (Ctrl-C waits for it): try a
-%   shorter slice first.
+%   so 100 000 values take about 20 s and 10^6 values half an hour.
+%   In GNU Octave, Ctrl-C stops a running call within a fraction of a
+%   second, even inside one long slice, and gives the prompt back; the
+%   call returns nothing and the workspace is as it was. In MATLAB it
+%   cannot: MATLAB offers a MEX file no supported way to see Ctrl-C, so
+%   it waits for the call to end. Try a shorter slice first.
 %
 %   Refused: X not double, complex or sparse; DIM or TOL not a real
 %   double scalar; DIM other than 1 or 2; TOL NaN, Inf or negative;

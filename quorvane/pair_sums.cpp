@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cpu_features.h"
+#include "interrupt.h"
 
 namespace quorvane {
 
@@ -11,6 +12,7 @@ void pairSumsPlain(const double* x, std::int32_t n, double m, double& gradient,
   double g = 0.0;
   double c = 0.0;
   for (std::int32_t k = 1; k < n; ++k) {
+    if (mexhost::interruptPending()) break;  // as in the vector kernels
     const double xk = x[k];
     const double dk = xk - m;
     for (std::int32_t l = 0; l < k; ++l) {

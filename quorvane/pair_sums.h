@@ -7,6 +7,8 @@
 namespace quorvane {
 
 // The fastest evaluation this processor supports; same bits as the plain loop.
+// In Octave every evaluation stops early when a signal is pending
+// (mexhost::interruptPending): the caller must then poll and evaluate again.
 void pairSums(const double* x, std::int32_t n, double m, double& gradient,
               double& curvature);
 

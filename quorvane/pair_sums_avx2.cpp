@@ -3,6 +3,7 @@
 // internal linkage, so no AVX2 code can stand in for a shared inline function.
 #include <cstdint>
 
+#include "interrupt.h"  // before any target switch: shared inline code
 #include "pair_sums.h"
 
 #if QUORVANE_HAVE_AVX2_PAIR_SUMS

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "interrupt.h"
+
 namespace quorvane {
 namespace {
 
@@ -43,6 +45,9 @@ void blockedPairSums(const double* x, std::int32_t n, double m,
   double g = 0.0;
   double c = 0.0;
   for (std::int32_t k = 1; k < n; ++k) {
+    // Ctrl-C in Octave: a look per outer step, so that one long slice
+    // stops within a fraction of a second; the caller handles it.
+    if (mexhost::interruptPending()) break;
     const double xk = x[k];
     const double dk = xk - m;
     const double dk2 = dk * dk;

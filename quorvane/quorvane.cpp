@@ -8,6 +8,7 @@
 
 #include "convert.h"
 #include "gateway.h"
+#include "interrupt.h"
 #include "mex_api.h"
 #include "smoothed_median.h"
 
@@ -108,6 +109,7 @@ void quorvaneGateway(int /*nlhs: one output is always made*/, mxArray* plhs[],
   std::vector<double> scratch;
   scratch.reserve(static_cast<std::size_t>(sliceLength));
   for (std::int32_t i = 0; i < sliceCount; ++i) {
+    mexhost::pollInterrupt();  // Ctrl-C in Octave, between slices too
     const quorvane::PreparedSlice slice = quorvane::prepareSlice(
         xData, i, sliceCount, sliceLength, effectiveDim, tol, scratch);
     result[i] = quorvane::refineSmoothedMedian(slice, i + 1, effectiveDim);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "convert.h"
+#include "interrupt.h"
 #include "mex_api.h"
 #include "pair_sums.h"
 
@@ -86,6 +87,12 @@ double refineSmoothedMedian(const PreparedSlice& slice,
     double gradient = 0.0;
     double curvature = 0.0;
     pairSums(slice.values, slice.n, m, gradient, curvature);
+    // A pending signal cut the sums short: Ctrl-C ends the call here (Octave
+    // throws); after any other signal the sums are taken again, whole.
+    while (mexhost::interruptPending()) {
+      mexhost::pollInterrupt();
+      pairSums(slice.values, slice.n, m, gradient, curvature);
+    }
     const double ratio = gradient / curvature;
     if (std::fabs(ratio) <= tolerance) return m;
 
