@@ -86,7 +86,9 @@ function(add_mex_module target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} mexhost)
   if(WIN32)
     target_link_libraries(${target} PRIVATE host_mx host_mex)
-    target_link_options(${target} PRIVATE -s)
+    # Stripped, and no link time in the headers: the same sources give the
+    # same bytes.
+    target_link_options(${target} PRIVATE -s "LINKER:--no-insert-timestamp")
   elseif(APPLE)
     set(zip "${MEX_HOST_BUILD}/manifests/${name}.${MEX_EXT}.zip")
     target_link_options(${target} PRIVATE

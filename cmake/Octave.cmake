@@ -60,6 +60,12 @@ if(MEX_BUILD_TESTS)
             "${PROJECT_SOURCE_DIR}/octave/parallel_recipe_test.m"
     WORKING_DIRECTORY "${OCTAVE_OUT}")
   set_tests_properties(octave_parallel_recipe PROPERTIES SKIP_RETURN_CODE 77)
+  # The cluster recipe (docs/parallel.md): one server of the parallel
+  # package on this machine, the blocks run over it from a client.
+  add_test(NAME octave_cluster_recipe
+    COMMAND "${PYTHON3}" "${PROJECT_SOURCE_DIR}/tests/octave_cluster_test.py" "${OCTAVE_OUT}")
+  set_tests_properties(octave_cluster_recipe PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+                       RUN_SERIAL ON)
   # Ctrl-C in an interactive Octave stops a long quorvane or boot call.
   add_test(NAME octave_interrupt
     COMMAND "${PYTHON3}" "${PROJECT_SOURCE_DIR}/tests/octave_interrupt_test.py" "${OCTAVE_OUT}")

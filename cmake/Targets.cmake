@@ -14,10 +14,21 @@ set(MEX_TARGETS_WITH_TESTS)
 set(MEX_TARGET_EXTENSIONS)
 set(MEX_REBUILT_EXTENSIONS)
 
-# mex_target(<name> <toolchain> <extension> [MODULE <one>] [DEFINITION <d>]
-#            [NO_TESTS])
+# The second builds work from a copy of the source tree in a folder of its
+# own, made afresh at every build: nothing delivered may depend on where the
+# tree or the build lies. Zig is not copied: a link to the tree's.
+# (Made at configure time too: the second builds are configured from it.)
+set(MEX_AGAIN_SOURCE "${CMAKE_BINARY_DIR}/again-source")
+set(copy_source "${CMAKE_COMMAND}" "-DFROM=${PROJECT_SOURCE_DIR}" "-DTO=${MEX_AGAIN_SOURCE}"
+    -P "${PROJECT_SOURCE_DIR}/cmake/CopySource.cmake")
+execute_process(COMMAND ${copy_source} COMMAND_ERROR_IS_FATAL ANY)
+add_custom_target(again_source COMMAND ${copy_source} VERBATIM)
+
+# mex_target(<name> <toolchain or NATIVE> <extension> [MODULE <one>]
+#            [DEFINITION <d>] [NO_TESTS] [AGAIN])
+# AGAIN: a second build, from the copy of the tree.
 function(mex_target name toolchain ext)
-  cmake_parse_arguments(ARG "NO_TESTS" "MODULE;DEFINITION" "" ${ARGN})
+  cmake_parse_arguments(ARG "NO_TESTS;AGAIN" "MODULE;DEFINITION" "" ${ARGN})
   set(modules ${MEX_MODULE_NAMES})
   if(ARG_MODULE)
     set(modules ${ARG_MODULE})
@@ -34,12 +45,21 @@ function(mex_target name toolchain ext)
   set(files ${modules})
   list(TRANSFORM files PREPEND "${dir}/")
   list(TRANSFORM files APPEND ".${ext}")
+  set(source "${PROJECT_SOURCE_DIR}")
+  if(ARG_AGAIN)
+    set(source "${MEX_AGAIN_SOURCE}")
+  endif()
+  if(toolchain STREQUAL "NATIVE")
+    # This build's own compiler, as for its own modules.
+    list(APPEND args "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}")
+  else()
+    list(APPEND args "-DCMAKE_TOOLCHAIN_FILE=${source}/cmake/toolchains/${toolchain}.cmake")
+  endif()
   ExternalProject_Add(target_${name}
-    SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+    SOURCE_DIR "${source}"
     BINARY_DIR "${dir}"
     LIST_SEPARATOR |
-    CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/${toolchain}.cmake"
-      ${args}
+    CMAKE_ARGS ${args}
     CMAKE_CACHE_ARGS
       "-DMEX_BUILD_TESTS:BOOL=${tests}"
       "-DMEX_BUILD_OCTAVE:BOOL=OFF"
@@ -51,6 +71,9 @@ function(mex_target name toolchain ext)
     INSTALL_COMMAND "")
   # The bundles' manifests are made by this build's tools (packaging/).
   add_dependencies(target_${name} manifests)
+  if(ARG_AGAIN)
+    add_dependencies(target_${name} again_source)
+  endif()
   if(tests)
     file(APPEND "${MEX_TARGET_TESTS}" "subdirs(\"${dir}\")\n")
     set(MEX_TARGETS_WITH_TESTS ${MEX_TARGETS_WITH_TESTS} ${name} PARENT_SCOPE)
@@ -66,9 +89,14 @@ mex_target(mexw32 mingw-i686 mexw32)
 mex_target(mexw64 mingw-x86_64 mexw64)
 mex_target(mexmaca64 macos-arm64 mexmaca64)
 mex_target(mexmaci64 macos-x86_64 mexmaci64)
-# Built a second time from scratch, in their own folders: the same bytes.
-mex_target(mexmaca64-again macos-arm64 mexmaca64 NO_TESTS)
-mex_target(mexmaci64-again macos-x86_64 mexmaci64 NO_TESTS)
+# Every delivered module built a second time from scratch, from the copy of
+# the tree, in folders of their own: the same bytes (packaging/ compares
+# them, and the release files made from them).
+mex_target(mexw32-again mingw-i686 mexw32 NO_TESTS AGAIN)
+mex_target(mexw64-again mingw-x86_64 mexw64 NO_TESTS AGAIN)
+mex_target(mexa64-again NATIVE mexa64 NO_TESTS AGAIN)
+mex_target(mexmaca64-again macos-arm64 mexmaca64 NO_TESTS AGAIN)
+mex_target(mexmaci64-again macos-x86_64 mexmaci64 NO_TESTS AGAIN)
 # quorvane's selection step is the standard library's, and libc++ leaves the
 # values in another order than libstdc++, so the sums of some slices differ
 # in their last bits: the bundles' reference is quorvane for Linux built with

@@ -66,9 +66,9 @@
 %     % smoothed median of a sample x, from 2000 balanced resamples:
 %     x = exp(randn(40, 1));
 %     B = boot(x, 2000, false, 1);   % one resample per column
-%     t = sort(quorvane(B));         % the smoothed median of each
+%     t = quorvane(B);               % the smoothed median of each
 %     se = std(t)
-%     ci = [t(50), t(1951)]          % the 2.5% and 97.5% points
+%     ci = bootconf(x, [], 'type', 'per', 'bootstat', t)  % 2.5% and 97.5% points
 %
 %   Reference: Brown, Hall and Young, "The smoothed median and the
 %   bootstrap", Biometrika 88 (2001).
@@ -86,10 +86,15 @@
 %!assert (quorvane ([1 2; 3 4; 9 5]), [3.8084 3.7953], 1e-4)
 %!test
 %! ## The help's bootstrap example: one estimate per resample.
-%! B = boot (exp ((1:40)' / 10), 2000, false, 1);
-%! t = sort (quorvane (B));
+%! x = exp ((1:40)' / 10);
+%! B = boot (x, 2000, false, 1);
+%! t = quorvane (B);
 %! assert (size (t), [1 2000]);
-%! assert (t(50) < t(1951));
+%! ci = bootconf (x, [], "type", "per", "bootstat", t);
+%! s = sort (t);
+%! ## (2000 + 1) * 0.025 = 50.025 and 2001 * 0.975 = 1950.975: between
+%! ## neighbouring order statistics.
+%! assert (s(50) <= ci(1) && ci(1) <= s(51) && s(1950) <= ci(2) && ci(2) <= s(1951));
 %!assert (size (quorvane (zeros (4, 3))), [1 3])
 %!assert (size (quorvane (zeros (4, 3), 2)), [4 1])
 %!assert (size (quorvane (zeros (1, 5), 1)), [1 1])

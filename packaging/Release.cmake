@@ -2,20 +2,18 @@
 # archive per platform, quorvane-<version>-<platform>.zip, all in
 # build/<preset>/dist/. What each holds is listed here, once; release.py only
 # packs a staged folder, reproducibly.
-set(DIST "${CMAKE_BINARY_DIR}/dist")
+#
+# Included twice (packaging/CMakeLists.txt): RELEASE_SET "" makes the
+# delivered files in dist/ from the modules of this build and the target
+# builds; RELEASE_SET "-again" makes them in dist-again/, staged in a folder
+# of their own, from the modules of the second builds (cmake/Targets.cmake).
+string(REPLACE "-" "_" SET_SUFFIX "${RELEASE_SET}")
+set(DIST "${CMAKE_BINARY_DIR}/dist${RELEASE_SET}")
 set(RELEASE_PY "${CMAKE_CURRENT_SOURCE_DIR}/release.py")
-set(RELEASE_WORK "${CMAKE_CURRENT_BINARY_DIR}/release")
+set(RELEASE_WORK "${CMAKE_CURRENT_BINARY_DIR}/release${RELEASE_SET}")
+# The release files, by name; SHA256SUMS lists them.
+set(RELEASE_FILES)
 set(TOP "quorvane-${PROJECT_VERSION}")
-
-# The NEWS and CITATION texts name the version too: they must name this one.
-foreach(file NEWS CITATION)
-  file(READ "${SRC}/${file}" text)
-  string(FIND "${text}" "quorvane ${PROJECT_VERSION}" at_news)
-  string(FIND "${text}" "version ${PROJECT_VERSION}" at_citation)
-  if(at_news EQUAL -1 AND at_citation EQUAL -1)
-    message(FATAL_ERROR "${file} does not name version ${PROJECT_VERSION}")
-  endif()
-endforeach()
 
 # release_archive(<target> <file> <zip|tar.gz> <dest> <source>...): stages
 # each source as <top folder>/<dest> and packs the folder into dist/<file>.
@@ -44,7 +42,8 @@ function(release_archive target file format)
     DEPENDS ${depends} "${RELEASE_PY}"
     COMMENT "Packing ${file}"
     VERBATIM)
-  add_custom_target(${target} ALL DEPENDS "${DIST}/${file}")
+  add_custom_target(${target}${SET_SUFFIX} ALL DEPENDS "${DIST}/${file}")
+  set(RELEASE_FILES ${RELEASE_FILES} ${file} PARENT_SCOPE)
 endfunction()
 
 # ---- Octave package ----------------------------------------------------------
@@ -85,7 +84,7 @@ foreach(name quorvane boot bootconf)
   list(APPEND matlab_help "${help}")
 endforeach()
 # One target makes them, so that the archives do not race to.
-add_custom_target(release_matlab_help DEPENDS ${matlab_help})
+add_custom_target(release_matlab_help${SET_SUFFIX} DEPENDS ${matlab_help})
 
 string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _ "${QUORVANE_RELEASE_DATE}")
 set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
@@ -122,8 +121,13 @@ function(matlab_archive platform text note)
     string(APPEND CONTENTS_FUNCTIONS "%   ${name} - ${line}\n")
     foreach(ext IN LISTS ARG_EXTENSIONS)
       readme_line(README_FILES ${name}.${ext} "the compiled function ${name}")
-      # This build's own modules, or a target build's (cmake/Targets.cmake).
-      if(ext STREQUAL MEX_EXT)
+      # This build's own modules, or a target build's (cmake/Targets.cmake);
+      # for the second set, the second builds'.
+      if(RELEASE_SET)
+        list(APPEND files ${name}.${ext}
+             "${MEX_TARGETS_DIR}/${ext}${RELEASE_SET}/${name}.${ext}")
+        list(APPEND builds target_${ext}${RELEASE_SET})
+      elseif(ext STREQUAL MEX_EXT)
         list(APPEND files ${name}.${ext} "${CMAKE_BINARY_DIR}/${name}.${ext}")
         list(APPEND builds ${name})
       else()
@@ -148,7 +152,8 @@ function(matlab_archive platform text note)
     README.txt "${out}/README.txt"
     LICENSE "${SRC}/LICENSE")
   list(REMOVE_DUPLICATES builds)
-  add_dependencies(release_${platform} release_matlab_help ${builds})
+  add_dependencies(release_${platform}${SET_SUFFIX} release_matlab_help${SET_SUFFIX} ${builds})
+  set(RELEASE_FILES ${RELEASE_FILES} PARENT_SCOPE)
 endfunction()
 
 set(note_mac [[
@@ -180,3 +185,13 @@ matlab_archive(win64 "Windows, 64-bit MATLAB" "" EXTENSIONS mexw64)
 matlab_archive(glnxa64 "Linux on x86-64" "${note_linux}" EXTENSIONS mexa64)
 matlab_archive(all "every platform" "${note_all}"
   EXTENSIONS mexw32 mexw64 mexa64 mexmaci64 mexmaca64)
+
+# SHA256SUMS: the checksum of every release file, as sha256sum writes and
+# checks them.
+list(TRANSFORM RELEASE_FILES PREPEND "${DIST}/" OUTPUT_VARIABLE release_paths)
+add_custom_command(OUTPUT "${DIST}/SHA256SUMS"
+  COMMAND "${PYTHON3}" "${RELEASE_PY}" sums "${DIST}/SHA256SUMS" ${release_paths}
+  DEPENDS ${release_paths} "${RELEASE_PY}"
+  COMMENT "Checksums of the release files"
+  VERBATIM)
+add_custom_target(release_sums${SET_SUFFIX} ALL DEPENDS "${DIST}/SHA256SUMS")

@@ -259,6 +259,31 @@ def check_reproducible(dist, stage_dir, release_py, date_text):
                 check(a.read() == b.read(), archive + ": packed again, same bytes")
 
 
+def check_sums(dist, version):
+    """SHA256SUMS lists every release file, with its checksum, and nothing
+    else, in the form sha256sum -c reads."""
+    import hashlib
+    path = os.path.join(dist, "SHA256SUMS")
+    if not os.path.exists(path):
+        check(False, "SHA256SUMS exists")
+        return
+    expected = sorted(["quorvane-%s.tar.gz" % version] +
+                      ["quorvane-%s-%s.zip" % (version, p) for p in EXTENSIONS])
+    with open(path, encoding="ascii") as f:
+        lines = f.read().split("\n")
+    check(lines[-1] == "", "SHA256SUMS ends with a newline")
+    entries = [line.split("  ", 1) for line in lines[:-1]]
+    check([e[1] for e in entries if len(e) == 2] == expected,
+          "SHA256SUMS lists " + " ".join(expected))
+    for entry in entries:
+        if len(entry) != 2 or not os.path.exists(os.path.join(dist, entry[1])):
+            check(False, "SHA256SUMS line %r names a release file" % "  ".join(entry))
+            continue
+        with open(os.path.join(dist, entry[1]), "rb") as f:
+            check(hashlib.sha256(f.read()).hexdigest() == entry[0],
+                  "SHA256SUMS: %s has the listed checksum" % entry[1])
+
+
 def main(argv):
     if len(argv) != 7:
         sys.exit(__doc__)
@@ -270,6 +295,7 @@ def main(argv):
     check_all_platforms(dist, version)
     check_octave(dist, version, source_dir, license_text)
     check_build_lists(dist, version, source_dir, build_dir)
+    check_sums(dist, version)
     check_reproducible(dist, stage_dir,
                        os.path.join(source_dir, "packaging", "release.py"), date_text)
     print("%d checks passed, %d failed" % (len(passes), len(failures)))

@@ -5,6 +5,9 @@
       Packs every file under STAGE (one top folder) into OUT: entries
       sorted, times fixed at DATE (YYYY-MM-DD), modes 644 for files and
       755 for folders, no owners, so the same files give the same bytes.
+  release.py sums OUT FILE...
+      OUT lists the SHA-256 of each FILE as sha256sum writes it
+      ("<hex>  <name>", names sorted), so that "sha256sum -c" checks them.
   release.py matlab-help IN OUT
       The help file without its Octave test and demo blocks (the lines
       from the first "%!" on): MATLAB shows the first comment block.
@@ -88,6 +91,17 @@ def matlab_help(source, out):
         f.write("\n".join(kept) + "\n")
 
 
+def sums(out, paths):
+    import hashlib
+    lines = []
+    for path in sorted(paths, key=os.path.basename):
+        with open(path, "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
+        lines.append("%s  %s\n" % (digest, os.path.basename(path)))
+    with open(out, "w", encoding="ascii", newline="\n") as f:
+        f.writelines(lines)
+
+
 def main(argv):
     if len(argv) == 6 and argv[1] == "pack":
         fmt, stage, out = argv[2], argv[3], argv[4]
@@ -98,6 +112,8 @@ def main(argv):
             pack_tar_gz(stage, out, date)
         else:
             sys.exit("unknown format: " + fmt)
+    elif len(argv) >= 4 and argv[1] == "sums":
+        sums(argv[2], argv[3:])
     elif len(argv) == 4 and argv[1] == "matlab-help":
         matlab_help(argv[2], argv[3])
     else:

@@ -46,6 +46,32 @@ try_wine32() {
   return 0
 }
 
+# The address of this machine's own Debian archive: the first URI of the
+# source for the bookworm suite, from the deb822 files (debian.sources) or
+# the one-line lists (sources.list). A machine behind its own mirror or
+# proxy then keeps using it for backports too; no address is written in
+# here. ROOT (default /) is where etc/apt lies, for the test.
+debian_archive() {
+  local root=${1:-} file
+  for file in "$root"/etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] || continue
+    awk 'BEGIN { RS = "" }
+         { uris = ""; suites = ""; types = ""
+           n = split($0, lines, "\n")
+           for (i = 1; i <= n; i++) {
+             if (lines[i] ~ /^URIs:/) { sub(/^URIs:[ \t]*/, "", lines[i]); uris = lines[i] }
+             if (lines[i] ~ /^Suites:/) suites = " " lines[i] " "
+             if (lines[i] ~ /^Types:/) types = " " lines[i] " "
+           }
+           if (types ~ / deb / && suites ~ / bookworm / && uris != "") {
+             split(uris, u, " "); print u[1]; exit
+           }
+         }' "$file"
+  done | head -n 1 | grep . && return 0
+  cat "$root"/etc/apt/sources.list "$root"/etc/apt/sources.list.d/*.list 2>/dev/null |
+    sed -e 's/\[[^]]*\] *//' | awk '$1 == "deb" && $3 == "bookworm" { print $2; exit }' | grep .
+}
+
 # Some virtual machines cannot run 32-bit x86 code at all (seen here: the
 # kernel refuses i386 programs with "Exec format error", and a far jump to a
 # 32-bit code segment faults). There Debian's qemu-i386 runs them, registered
@@ -58,9 +84,9 @@ ensure_i386_runs() {
   /usr/lib/wine/wine --version >/dev/null 2>&1 && return 0
   echo "This machine cannot run 32-bit x86 programs: letting qemu-i386 run them"
   if ! qemu-i386 --version 2>/dev/null | grep -qE 'version ([89]|[1-9][0-9])\.'; then
-    local backports=/etc/apt/sources.list.d/bookworm-backports.sources
-    if [ ! -e "$backports" ]; then
-      printf '%s\n' "Types: deb" "URIs: http://deb.debian.org/debian" \
+    local backports=/etc/apt/sources.list.d/bookworm-backports.sources archive
+    if [ ! -e "$backports" ] && archive=$(debian_archive); then
+      printf '%s\n' "Types: deb" "URIs: $archive" \
         "Suites: bookworm-backports" "Components: main" \
         "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" >"$backports"
     fi
