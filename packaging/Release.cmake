@@ -11,8 +11,10 @@ string(REPLACE "-" "_" SET_SUFFIX "${RELEASE_SET}")
 set(DIST "${CMAKE_BINARY_DIR}/dist${RELEASE_SET}")
 set(RELEASE_PY "${CMAKE_CURRENT_SOURCE_DIR}/release.py")
 set(RELEASE_WORK "${CMAKE_CURRENT_BINARY_DIR}/release${RELEASE_SET}")
-# The release files, by name; SHA256SUMS lists them.
+# The release files, by name, and the targets that make them; SHA256SUMS
+# lists them.
 set(RELEASE_FILES)
+set(RELEASE_TARGETS)
 set(TOP "quorvane-${PROJECT_VERSION}")
 
 # release_archive(<target> <file> <zip|tar.gz> <dest> <source>...): stages
@@ -44,6 +46,7 @@ function(release_archive target file format)
     VERBATIM)
   add_custom_target(${target}${SET_SUFFIX} ALL DEPENDS "${DIST}/${file}")
   set(RELEASE_FILES ${RELEASE_FILES} ${file} PARENT_SCOPE)
+  set(RELEASE_TARGETS ${RELEASE_TARGETS} ${target}${SET_SUFFIX} PARENT_SCOPE)
 endfunction()
 
 # ---- Octave package ----------------------------------------------------------
@@ -154,6 +157,7 @@ function(matlab_archive platform text note)
   list(REMOVE_DUPLICATES builds)
   add_dependencies(release_${platform}${SET_SUFFIX} release_matlab_help${SET_SUFFIX} ${builds})
   set(RELEASE_FILES ${RELEASE_FILES} PARENT_SCOPE)
+  set(RELEASE_TARGETS ${RELEASE_TARGETS} PARENT_SCOPE)
 endfunction()
 
 set(note_mac [[
@@ -187,11 +191,13 @@ matlab_archive(all "every platform" "${note_all}"
   EXTENSIONS mexw32 mexw64 mexa64 mexmaci64 mexmaca64)
 
 # SHA256SUMS: the checksum of every release file, as sha256sum writes and
-# checks them.
+# checks them. Written at every build, after the targets that make the files
+# (a dependency on the files themselves would let two targets run their
+# rules at once in a parallel build).
 list(TRANSFORM RELEASE_FILES PREPEND "${DIST}/" OUTPUT_VARIABLE release_paths)
-add_custom_command(OUTPUT "${DIST}/SHA256SUMS"
+add_custom_target(release_sums${SET_SUFFIX} ALL
   COMMAND "${PYTHON3}" "${RELEASE_PY}" sums "${DIST}/SHA256SUMS" ${release_paths}
-  DEPENDS ${release_paths} "${RELEASE_PY}"
+  BYPRODUCTS "${DIST}/SHA256SUMS"
   COMMENT "Checksums of the release files"
   VERBATIM)
-add_custom_target(release_sums${SET_SUFFIX} ALL DEPENDS "${DIST}/SHA256SUMS")
+add_dependencies(release_sums${SET_SUFFIX} ${RELEASE_TARGETS})
