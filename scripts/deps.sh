@@ -85,10 +85,14 @@ ensure_i386_runs() {
   echo "This machine cannot run 32-bit x86 programs: letting qemu-i386 run them"
   if ! qemu-i386 --version 2>/dev/null | grep -qE 'version ([89]|[1-9][0-9])\.'; then
     local backports=/etc/apt/sources.list.d/bookworm-backports.sources archive
-    if [ ! -e "$backports" ] && archive=$(debian_archive); then
-      printf '%s\n' "Types: deb" "URIs: $archive" \
-        "Suites: bookworm-backports" "Components: main" \
-        "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" >"$backports"
+    if [ ! -e "$backports" ]; then
+      if archive=$(debian_archive); then
+        printf '%s\n' "Types: deb" "URIs: $archive" \
+          "Suites: bookworm-backports" "Components: main" \
+          "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" >"$backports"
+      else
+        echo "No bookworm source in this machine's apt sources: no backports"
+      fi
     fi
     apt-get update -qq || true
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
