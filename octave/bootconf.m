@@ -188,7 +188,6 @@ end
 warnConvergence(counts, numel(bootstat), n, strcmp(opt.type, 'stud'));
 
 [ci, info] = interval(bootstat, estimate, jack, seStar, seHat, opt);
-info.jackknife = jack;
 end
 
 % ---- Arguments ---------------------------------------------------------------
@@ -494,24 +493,27 @@ function [t, u, lines] = quorvaneTwice(Y, S)
 % of S]. A marker line tells the two calls' lines apart.
 out = evalc('t = quorvane(Y); fprintf(''@\n''); u = quorvane(S);');
 marker = strfind(out, '@');
-pattern = 'warning: Root finding failed to reach tolerance for column (\d+) ';
-tokens = regexp(out(marker + 1:end), pattern, 'tokens');
+tokens = regexp(out(marker + 1:end), convergenceLine(), 'tokens');
 column = zeros(1, numel(tokens));
 for k = 1:numel(tokens)
-  column(k) = str2double(tokens{k}{1});
+  column(k) = str2double(tokens{k}{2});
 end
-lines = [sum(column == 1), numel(regexp(out(1:marker - 1), pattern)), sum(column > 1)];
+lines = [sum(column == 1), countLines(out(1:marker - 1)), sum(column > 1)];
 end
 
 function lines = countLines(out)
 % quorvane's convergence lines in captured output; any other output is
 % passed on as it was.
-pattern = 'warning: Root finding failed to reach tolerance for (column|row) \d+ \n';
-lines = numel(regexp(out, pattern));
-rest = regexprep(out, pattern, '');
+lines = numel(regexp(out, convergenceLine()));
+rest = regexprep(out, convergenceLine(), '');
 if ~isempty(rest)
   fprintf('%s', rest);
 end
+end
+
+function pattern = convergenceLine()
+% The line quorvane prints for a slice that did not converge.
+pattern = 'warning: Root finding failed to reach tolerance for (column|row) (\d+) \n';
 end
 
 function warnConvergence(counts, nboot, n, nested)
@@ -540,7 +542,7 @@ if B < nboot
 end
 centre = sum(t) / B;
 info = struct('estimate', estimate, 'bias', centre - estimate, 'se', sqrt(sum((t - centre) .^ 2) / (B - 1)), ...
-              'z0', normInv(sum(t < estimate) / B), 'a', NaN, 'jackknife', [], 'nboot', nboot, ...
+              'z0', normInv(sum(t < estimate) / B), 'a', NaN, 'jackknife', jack, 'nboot', nboot, ...
               'type', opt.type, 'alpha', opt.alpha, 'alternative', opt.alternative);
 
 % One-sided: the other end of the two-sided interval at level 2 alpha.
