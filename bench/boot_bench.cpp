@@ -45,15 +45,35 @@ void BM_CountTree(benchmark::State& state) {
   });
 }
 
-// The same loop on the tree of fan-out 16, which processors without AVX2 use.
-void BM_NarrowCountTree(benchmark::State& state) {
+// The same loop on one kind of tree, in waves as the tree
+// chooses, or never.
+template <typename Tree, boot::Waves waves>
+void treeBench(benchmark::State& state) {
   fillBench(state, [](std::int32_t n, std::int32_t nboot, double* out,
                       std::vector<std::int64_t>& counts, boot::Engine& engine) {
-    boot::CountTree pool(counts.data(), n);
+    Tree pool(counts.data(), n, waves);
     boot::drawResamples(pool, n, nboot, false, nullptr, out,
                         std::int64_t{n} * nboot, engine);
   });
 }
+
+// The tree of fan-out 16, which processors without AVX2 use.
+void BM_NarrowCountTree(benchmark::State& state) {
+  treeBench<boot::CountTree, boot::Waves::automatic>(state);
+}
+void BM_NarrowCountTreeNoWaves(benchmark::State& state) {
+  treeBench<boot::CountTree, boot::Waves::never>(state);
+}
+#if defined(BOOT_HAVE_WIDE_TREE)
+// The wide tree without waves: the fill before them.
+void BM_CountTreeNoWaves(benchmark::State& state) {
+  if (!mexhost::processorHasAvx2()) {
+    state.SkipWithError("no AVX2");
+    return;
+  }
+  treeBench<boot::WideCountTree, boot::Waves::never>(state);
+}
+#endif
 
 void BM_LinearWalk(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
@@ -108,7 +128,11 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_CountTree)->Apply(sizes);
+#if defined(BOOT_HAVE_WIDE_TREE)
+BENCHMARK(BM_CountTreeNoWaves)->Apply(sizes);
+#endif
 BENCHMARK(BM_NarrowCountTree)->Apply(sizes);
+BENCHMARK(BM_NarrowCountTreeNoWaves)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_Floor, boot::Engine)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_Floor, std::mt19937)->Apply(sizes);
 // Quadratic in N: the three smaller sizes only.

@@ -2,7 +2,9 @@
 % bootstrap an Octave user writes with randperm (balance only: no LOO,
 % WEIGHTS or SEED), and with create_only(N, 1000), a MEX function that only
 % makes and returns the matrix: the host's own cost of the result.
-% Medians of 5 interleaved runs, ns per output element.
+% Medians of 5 interleaved runs, ns per output element. Then the large
+% calls boot(1e5, 2000) and boot(1e6, 100) beside create_only of the same
+% size (medians of 3 interleaved runs, seconds).
 % Run from build/octave: octave-cli --no-history ../../bench/boot_octave_bench.m
 here = fileparts (mfilename ("fullpath"));
 scratch = tempname ();
@@ -29,6 +31,21 @@ for N = sizes
   ns = median (t, 2) / (N * B) * 1e9;
   printf ("| %d | %.1f | %.1f | %.2f | %.1f | %.1f |\n", N, ns(1), ns(2), ...
           ns(1) / ns(2), ns(3), ns(1) - ns(3));
+end
+printf ("\n| call | boot | create_only | boot less create_only |\n|---|---|---|---|\n");
+for call = [1e5 2000; 1e6 100]'
+  N = call(1);
+  B = call(2);
+  t = zeros (2, 3);
+  for rep = 1:3
+    tic; R = boot (N, B); t(1, rep) = toc;
+    clear R
+    tic; R = create_only (N, B); t(2, rep) = toc;
+    clear R
+  end
+  s = median (t, 2);
+  printf ("| boot(%d, %d) | %.2f s | %.2f s | %.2f s, %.1f ns per element |\n", N, B, s(1), s(2), ...
+          s(1) - s(2), (s(1) - s(2)) / (N * B) * 1e9);
 end
 rmpath (scratch);
 confirm_recursive_rmdir (false, "local");

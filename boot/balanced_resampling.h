@@ -15,7 +15,7 @@
 namespace boot {
 
 // Draws made ahead of their descents: a small stack buffer.
-constexpr std::int32_t kBatch = 64;
+constexpr std::int32_t kBatch = 128;
 
 // The resampling loop on a pool of one kind of count tree; see
 // fillBalancedResamples.

@@ -144,14 +144,29 @@ struct Avx2Group {
 };
 #endif
 
+// Whether a batch's draws descend level by level in waves (see drawWave):
+// automatic from the tree's size, or forced either way (the choices are the
+// same; the tests compare them).
+enum class Waves { automatic, always, never };
+
 template <typename Group>
 class BasicCountTree {
  public:
   static constexpr std::uint32_t kFanOut = Group::kFanOut;
   static constexpr int kMaxLevels = 8;  // 16^8 > 2^31
+  // From this many observations level 0 (4 bytes each) outgrows the
+  // nearest cache and a draw waits for its group; below it the waves cost
+  // more than they save.
+  static constexpr std::int32_t kWavesFrom = 8192;
+  // Draws per wave: enough misses at once to fill the processor's line
+  // buffers.
+  static constexpr std::int32_t kWave = 16;
 
-  BasicCountTree(std::int64_t* counts, std::int32_t n)
-      : slots_(reinterpret_cast<unsigned char*>(counts)) {
+  BasicCountTree(std::int64_t* counts, std::int32_t n,
+                 Waves waves = Waves::automatic)
+      : slots_(reinterpret_cast<unsigned char*>(counts)),
+        interleave_(waves == Waves::always ||
+                   (waves == Waves::automatic && n >= kWavesFrom)) {
     // Where each level below the root starts: after the filled groups of
     // the levels before it.
     std::uint32_t size[kMaxLevels];
@@ -257,10 +272,48 @@ class BasicCountTree {
   template <int Levels, bool Remove>
   __attribute__((always_inline)) void drawAt(std::int32_t* ranks,
                                              std::int32_t count) {
+    if (Levels > 1 && interleave_) {
+      for (std::int32_t first = 0; first < count; first += kWave)
+        drawWave<Levels, Remove>(ranks + first,
+                                 count - first < kWave ? count - first : kWave);
+      return;
+    }
     for (std::int32_t r = 0; r < count; ++r) {
       std::int32_t u = ranks[r];
       const std::uint32_t e = step<Remove>(root_, u) * kFanOut;
       ranks[r] = static_cast<std::int32_t>(descend<Levels - 2, Remove>(e, u));
+    }
+  }
+
+  // Up to kWave draws level by level: all of them settle the root in their
+  // order, then the next level, and so on. A draw still reads each level
+  // after the draws before it have changed that level, and reads no other
+  // level's state there, so every choice is the one-at-a-time descent's;
+  // but the loads of the lower levels, which miss the caches in a large
+  // tree, now stand next to each other and wait for memory together.
+  template <int Levels, bool Remove>
+  __attribute__((always_inline)) void drawWave(std::int32_t* ranks,
+                                               std::int32_t count) {
+    std::int32_t u[kWave];
+    std::uint32_t e[kWave];
+    for (std::int32_t r = 0; r < count; ++r) {
+      u[r] = ranks[r];
+      e[r] = step<Remove>(root_, u[r]) * kFanOut;
+    }
+    descendWave<Levels - 2, Remove>(e, u, count);
+    for (std::int32_t r = 0; r < count; ++r)
+      ranks[r] = static_cast<std::int32_t>(e[r] / kFanOut);
+  }
+  template <int Level, bool Remove>
+  __attribute__((always_inline)) void descendWave(std::uint32_t* e,
+                                                  std::int32_t* u,
+                                                  std::int32_t count) {
+    if constexpr (Level >= 0) {
+      unsigned char* level = slots_ + 4 * std::size_t{offset_[Level]};
+      for (std::int32_t r = 0; r < count; ++r)
+        e[r] = (e[r] + step<Remove>(level + 4 * std::size_t{e[r]}, u[r])) *
+               kFanOut;
+      descendWave<Level - 1, Remove>(e, u, count);
     }
   }
 
@@ -294,6 +347,7 @@ class BasicCountTree {
   }
 
   unsigned char* slots_;
+  bool interleave_;
   alignas(64) unsigned char root_[4 * kFanOut] = {};
   int levels_ = 0;
   std::uint32_t offset_[kMaxLevels] =

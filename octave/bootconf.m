@@ -10,18 +10,20 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   CI(2) the upper end. With several levels in 'alpha', CI is 2 x L, one
 %   column per level.
 %
-%   X     a vector (a row is taken as a column): the sample, n values; or
-%         an n x p matrix whose rows are the observations, resampled
-%         together (paired data).
+%   X     a vector (a row is taken as a column): the sample, n >= 2
+%         values; or an n x p matrix whose rows are the observations,
+%         resampled together (paired data).
 %   STAT  function handle. Absent or empty: the smoothed median
 %         (quorvane), computed for all resamples in one call. For a
 %         vector X, STAT(Y) of a column Y gives a scalar; for a matrix X,
 %         STAT gets the n x p resample.
 %
-%   Options (names case-insensitive):
+%   Options (names case-insensitive, each at most once):
 %   'nboot'        number of resamples, a whole number >= 2. Default 2000.
-%   'alpha'        0.05 (default) gives a 95% interval; a vector of levels
-%                  gives one interval per level. Each in (0, 1).
+%   'alpha'        1 minus the confidence level: 0.05 (default) gives a
+%                  95% interval; a vector of levels gives one interval per
+%                  level. Each in (0, 1); above 0.5 a warning says which
+%                  interval that is.
 %   'type'         'bca' (default): bias-corrected and accelerated;
 %                  'per': percentile; 'basic'; 'norm': normal
 %                  approximation; 'bc': bias-corrected percentile;
@@ -29,23 +31,34 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   'alternative'  'two-sided' (default); 'less': CI(1) is -Inf, an upper
 %                  bound; 'greater': CI(2) is Inf, a lower bound.
 %   'seed'         boot's SEED: the same SEED gives the same resamples and
-%                  the same CI. Default: the generator goes on.
+%                  the same CI. Default, or []: the generator goes on.
 %   'strata'       one group label per observation (numbers, logicals or
 %                  a cell array of strings): balanced resamples within
 %                  each stratum, so every resample keeps the strata's
 %                  sizes.
-%   'vectorized'   for a vector X: STAT takes the n x NBOOT matrix of
-%                  resamples at once and gives 1 x NBOOT values. True for
-%                  the default statistic, false for a STAT of yours
-%                  unless given.
+%   'vectorized'   for a vector X: STAT takes an n x m matrix of samples
+%                  at once and gives 1 x m values. True for the default
+%                  statistic, false for a STAT of yours unless given.
 %   'stderr'       for 'stud': a function of a sample giving the standard
-%                  error of STAT. Without it each resample's standard
-%                  error comes from a nested balanced bootstrap of
-%                  'nbootstd' resamples (default 50).
+%                  error of STAT (a scalar >= 0). Without it each
+%                  resample's standard error comes from a nested balanced
+%                  bootstrap of 'nbootstd' resamples (default 50).
 %   'bootstat'     a bootstrap distribution you already have (for example
 %                  blocks computed on many workers): no resampling is
 %                  done and the interval is computed from it. Not with
-%                  'nboot', 'seed' or 'stud'.
+%                  'nboot', a 'seed' or 'stud'.
+%
+%   Names from other tools: MATLAB bootci's types 'percentile', 'normal',
+%   'cper' and 'corrected percentile' (= 'bc'), 'student', and R's 'perc'
+%   are accepted. MATLAB's documentation calls 'per' the basic percentile
+%   method; bootconf's 'basic' is R's (the reflected percentile interval).
+%   MATLAB's and scipy's percentiles use another quantile rule than the
+%   order statistics below, so their ends differ a little. R's 'conf' and
+%   'R', scipy's 'confidence_level', 'n_resamples', 'method' and
+%   'random_state', and MATLAB's 'Options' and 'Weights' are refused with
+%   bootconf's way to say the same ('alpha', 'nboot', 'type', 'seed';
+%   many cores and weighted resamples through 'bootstat'). MATLAB's order
+%   bootci(NBOOT, BOOTFUN, X) is refused: X comes first here.
 %
 %   BOOTSTAT is 1 x NBOOT, STAT of each resample in resample order. For a
 %   vector X and a SEED it is STAT(boot(X, NBOOT, false, SEED)) (column by
@@ -60,21 +73,27 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   the estimate), se (standard deviation of BOOTSTAT, N - 1), z0, a
 %   (the acceleration: 'bca' only, 0 for 'bc', NaN otherwise), jackknife
 %   (the n leave-one-out values for 'bca', else empty), nboot, type,
-%   alpha, alternative.
+%   alpha, alternative, and for 'stud' stderr (the standard error of STAT
+%   on X) and bootstderr (1 x NBOOT, that of each resample), else empty.
+%   NaN values of BOOTSTAT are left out of bias and se; with infinite
+%   values they are infinite or NaN.
 %
 %   Definitions (t^ the estimate, t*(q) the order statistic at level q
-%   of the B finite values of BOOTSTAT, Phi the normal distribution):
+%   of the B values of BOOTSTAT that are not NaN, Phi the normal
+%   distribution):
 %   - Order statistic: t*(q) is t*_((B+1)q) of the sorted values. When
 %     (B+1)q is whole that value; otherwise, with k = floor((B+1)q),
 %     interpolated on the normal scale: t_(k) + (Phi^-1(q) -
 %     Phi^-1(k/(B+1))) / (Phi^-1((k+1)/(B+1)) - Phi^-1(k/(B+1))) *
-%     (t_(k+1) - t_(k)). When (B+1)q <= 1 or >= B a warning says that
+%     (t_(k+1) - t_(k)); between an infinite value and another the end
+%     is the infinite one. When (B+1)q <= 1 or >= B a warning says that
 %     extreme order statistics were used: k = 0 takes t_(1), k >= B takes
 %     t_(B).
 %   - 'per': t*(alpha/2), t*(1 - alpha/2).
 %   - 'basic': 2 t^ - t*(1 - alpha/2), 2 t^ - t*(alpha/2).
 %   - 'norm': t^ - bias -/+ z(1 - alpha/2) se.
-%   - 'bca': z0 = Phi^-1(#{t* < t^} / B); a = sum(L.^3) / (6 sum(L.^2)^1.5)
+%   - 'bca': z0 = Phi^-1((#{t* < t^} + #{t* = t^}/2) / B), ties with the
+%     estimate counting one half; a = sum(L.^3) / (6 sum(L.^2)^1.5)
 %     with L_i = (n - 1)(mean of the t_(-j) - t_(-i)), t_(-i) the
 %     statistic without observation i; the ends are t*(q') at the levels
 %     q' = Phi(z0 + (z0 + z_q) / (1 - a (z0 + z_q))), q = alpha/2 and
@@ -89,23 +108,46 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %     the two-sided interval at level 2 alpha.
 %   Phi^-1 is computed with erfcinv: no toolbox is needed.
 %
+%   Where R's boot.ci differs: R counts only t* < t^ in z0 (the same
+%   when no bootstrap value equals the estimate, as for the mean; for a
+%   statistic with ties, such as the median, R's z0 leans low and its
+%   BCa upper end misses more often) and R drops infinite bootstrap
+%   values, which bootconf keeps as order statistics.
+%
+%   Which type: for smooth statistics (mean, variance, smoothed median)
+%   'bca' is the usual choice. For the plain median the jackknife takes
+%   only two values at odd n, so its acceleration is poor: use 'per', or
+%   the smoothed median (the default STAT).
+%
 %   Warnings, not errors (the work goes on):
-%   - NaN or infinite values of BOOTSTAT (or of the studentized values)
-%     are left out, with a warning that says how many.
-%   - Degenerate cases give NaN ends and a warning: fewer than 2 finite
-%     bootstrap values; z0 infinite (no bootstrap value below t^, or all
-%     below); for 'bca' leave-one-out values all equal or not finite.
-%     When all bootstrap values are equal a warning says so: 'per',
-%     'basic' and 'norm' give the point their formulas give ([c; c] for
-%     a constant sample), 'bca', 'bc' and 'stud' NaN.
+%   - STAT(X) NaN or infinite: every end is NaN, with one warning; no
+%     interval is made from the resamples that avoid the cause.
+%   - NaN values of BOOTSTAT (or of the studentized values) are left out,
+%     with a warning that says how many. Infinite ones stay: an end that
+%     falls on one is -Inf or Inf, and they count in z0. 'norm', which
+%     needs their mean and variance, gives NaN.
+%   - Degenerate cases give NaN ends and a warning: fewer than 2 values;
+%     z0 infinite (every bootstrap value below t^, or every one above);
+%     for 'bca' leave-one-out values all equal or not finite, or levels
+%     where 1 - a (z0 + z) <= 0 or that come out of order (those levels
+%     only); for 'stud' a standard error of STAT on X that is 0, NaN or
+%     infinite. When all bootstrap values are equal a warning says so:
+%     'per', 'basic' and 'norm' give the point their formulas give
+%     ([c; c] for a constant sample), 'bca', 'bc' and 'stud' NaN.
 %   - quorvane's convergence lines (see help quorvane) are not printed
 %     one by one: one warning counts them, for the resamples, the
-%     leave-one-out samples and the sample itself.
+%     leave-one-out samples and the sample itself. Anything else STAT
+%     prints reaches the console, also when STAT then fails.
 %
 %   Costs: STAT is called once on X, once per resample and (for 'bca')
-%   once per left-out observation; a vectorized STAT once for all
-%   resamples and once for all leave-one-out samples. 'stud' without
-%   'stderr' costs nbootstd times more.
+%   once per left-out observation; a vectorized STAT once for the
+%   resamples and once for the leave-one-out samples, or in blocks of at
+%   most 2^21 values (16 MB) when they are larger. 'stud' without
+%   'stderr' costs nbootstd times more. Memory: the resamples take
+%   8 n NBOOT bytes (1.6 GB for n = 100 000 and 2000 resamples); beyond
+%   them bootconf holds at most one block. The leave-one-out samples are
+%   never all held: at n = 100 000 they are 80 GB of values, which a
+%   vectorized STAT gets block by block.
 %
 %   Examples:
 %     x = exp(randn(40, 1));
@@ -131,10 +173,16 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %     g = [ones(20, 1); 2 * ones(20, 1)];
 %     ci = bootconf(x, @mean, 'strata', g, 'vectorized', true, 'seed', 4)
 %
-%   Errors name bootconf and the option: an unknown option or type, an
-%   'nboot' below 2 or not whole, an 'alpha' outside (0, 1), STAT not a
-%   function handle or not giving one scalar per sample, strata of the
-%   wrong length, 'stderr' without 'stud', an empty X.
+%   Errors name bootconf and the argument: X empty or of fewer than 2
+%   observations, X after NBOOT (MATLAB's order), an unknown or repeated
+%   option or an unknown type, an 'nboot' below 2 or not whole, an
+%   'alpha' outside (0, 1), strata of the wrong length, 'stderr' without
+%   'stud', a negative or non-scalar standard error from 'stderr'. When
+%   STAT fails, or gives no real scalar (a complex one included), the
+%   error says on which samples: the sample X, resample b, the
+%   leave-one-out sample without observation i (n - 1 rows), a nested
+%   resample, or the block of a vectorized call; STAT's own message and
+%   identifier are kept in it (identifier bootconf:statFailed).
 %
 %   References: Davison and Hinkley, "Bootstrap methods and their
 %   application", Cambridge University Press (1997), ch. 5; Efron and
@@ -150,33 +198,19 @@ end
 [x, stat, opt] = checkArguments(nargin, x, stat, varargin);
 n = size(x, 1);
 counts = zeros(1, 4);   % convergence lines: sample, resamples, leave-one-out, nested
-
-if opt.defaultStat && n > 1 && isempty(opt.bootstat) && ~strcmp(opt.type, 'stud')
-  % The smoothed median of the resamples, then of the sample and of the n
-  % leave-one-out samples (x with its i-th value replaced by NaN, which
-  % quorvane drops: the same values as the (n - 1) x n matrix gives).
-  S = x;
-  if strcmp(opt.type, 'bca')
-    S = x(:, ones(1, n + 1));
-    S(n + 1:n + 1:end) = NaN;   % column i + 1 without x(i)
-  end
-  [bootstat, u, counts(1:3)] = quorvaneTwice(resampleValues(x, opt), S);
-  estimate = u(1);
-  jack = u(2:end)';
+jack = [];
+if opt.defaultStat && isempty(opt.bootstat) && ~strcmp(opt.type, 'stud')
+  [bootstat, estimate, jack, counts(1:3)] = smoothedMedians(x, opt);
 else
-  if size(x, 2) == 1
-    [estimate, counts(1)] = statOfSamples(stat, x, 1, opt);
-  else
-    [estimate, counts(1)] = statOfRows(stat, x, (1:n)');
-  end
+  [estimate, counts(1)] = statValues(stat, source('sample', x), opt.vectorized);
   if isempty(opt.bootstat)
     [bootstat, counts(2), Y, groups] = statOfResamples(x, stat, opt);
   else
     bootstat = opt.bootstat;
   end
-  jack = [];
   if strcmp(opt.type, 'bca')
-    [jack, counts(3)] = leaveOneOutValues(x, stat, opt);
+    [jack, counts(3)] = statValues(stat, source('loo', x), opt.vectorized);
+    jack = jack';
   end
 end
 
@@ -201,11 +235,19 @@ end
 if ~(isnumeric(x) || islogical(x)) || ~isreal(x) || issparse(x) || ndims(x) > 2
   fail('badX', 'X must be a real, full numeric vector or matrix');
 end
+if isscalar(x) && isa(stat, 'function_handle') && ~isempty(args) && ...
+   (isnumeric(args{1}) || islogical(args{1}))
+  fail('badX', ['X comes first: bootconf(X, STAT, ''nboot'', NBOOT, name, value, ...); ' ...
+                'MATLAB''s bootci(NBOOT, BOOTFUN, X) order is not bootconf''s']);
+end
 x = double(x);
 if size(x, 1) == 1 || size(x, 2) == 1
   x = x(:);
 end
 n = size(x, 1);
+if n < 2
+  fail('badX', 'X must hold at least 2 observations (it holds %d): a bootstrap of one value has no spread', n);
+end
 opt.defaultStat = isempty(stat);
 if opt.defaultStat
   if size(x, 2) > 1
@@ -237,6 +279,9 @@ for k = 1:2:numel(args)
     fail('badOption', 'option names must be strings');
   end
   name = lower(name);
+  if any(strcmp(given, name))
+    fail('badOption', 'option ''%s'' is given twice', name);
+  end
   given{end + 1} = name; %#ok<AGROW>
   switch name
     case {'nboot', 'nbootstd'}
@@ -247,7 +292,7 @@ for k = 1:2:numel(args)
       end
       opt.alpha = double(value(:)');
     case 'type'
-      opt.type = oneOf(value, 'type', {'bca', 'per', 'basic', 'norm', 'bc', 'stud'});
+      opt.type = typeName(value);
     case 'alternative'
       opt.alternative = oneOf(value, 'alternative', {'two-sided', 'less', 'greater'});
     case 'seed'
@@ -273,7 +318,7 @@ for k = 1:2:numel(args)
       end
       opt.bootstat = double(value(:)');
     otherwise
-      fail('badOption', 'unknown option ''%s''', args{k});
+      fail('badOption', 'unknown option ''%s''%s', args{k}, otherToolsName(name));
   end
 end
 
@@ -288,12 +333,59 @@ if any(strcmp(given, 'nbootstd')) && (~strcmp(opt.type, 'stud') || ~isempty(opt.
   fail('badNbootstd', '''nbootstd'' is used only with type ''stud'' without ''stderr''');
 end
 if ~isempty(opt.bootstat)
-  if any(strcmp(given, 'nboot')) || any(strcmp(given, 'seed'))
+  if any(strcmp(given, 'nboot')) || ~isempty(opt.seed)
     fail('badBootstat', '''bootstat'' is a bootstrap distribution already drawn: ''nboot'' and ''seed'' cannot be given with it');
   end
   if strcmp(opt.type, 'stud')
     fail('badBootstat', 'type ''stud'' needs the standard error of every resample and cannot use ''bootstat''');
   end
+end
+for a = opt.alpha(opt.alpha > 0.5)
+  warning('bootconf:largeAlpha', ...
+          ['bootconf: ''alpha'' %g gives a %g%% interval: ''alpha'' is 1 minus the confidence level, ' ...
+           'so a %g%% interval is ''alpha'', %g'], a, 100 * (1 - a), 100 * a, 1 - a);
+end
+end
+
+function type = typeName(value)
+% bootconf's type names, and the names MATLAB's bootci and R's boot.ci use
+% for the same intervals.
+names = {'bca', 'bca'; 'per', 'per'; 'percentile', 'per'; 'perc', 'per'; 'basic', 'basic'; ...
+         'norm', 'norm'; 'normal', 'norm'; 'bc', 'bc'; 'cper', 'bc'; 'corrected percentile', 'bc'; ...
+         'stud', 'stud'; 'student', 'stud'};
+if ischar(value)
+  k = find(strcmpi(value, names(:, 1)), 1);
+  if ~isempty(k)
+    type = names{k, 2};
+    return;
+  end
+end
+fail('badOption', ['unknown ''type'': use ''bca'', ''per'', ''basic'', ''norm'', ''bc'', ''stud'' ' ...
+                   '(or ''percentile'', ''perc'', ''normal'', ''cper'', ''corrected percentile'', ''student'')']);
+end
+
+function hint = otherToolsName(name)
+% What a name from R's boot, scipy's bootstrap or MATLAB's bootci is called
+% here, or how bootconf does what it asks.
+switch name
+  case {'conf', 'confidence_level', 'level'}
+    hint = ': bootconf''s ''alpha'' is 1 minus the confidence level (''alpha'', 0.05 for 95%)';
+  case {'r', 'n_resamples'}
+    hint = ': bootconf''s ''nboot'' is the number of resamples';
+  case 'method'
+    hint = ': bootconf''s ''type'' names the interval (''bca'', ''per'', ''basic'', ''norm'', ''bc'', ''stud'')';
+  case 'random_state'
+    hint = ': bootconf''s ''seed'' (boot''s SEED) makes the resamples reproducible';
+  case 'options'
+    hint = [': bootconf uses one core; for many, compute blocks of resamples on workers and give ' ...
+            'their values with ''bootstat'' (see the blocks example in help bootconf)'];
+  case 'weights'
+    hint = [': weighted resamples come from boot''s WEIGHTS, boot(X, NBOOT, false, SEED, WEIGHTS); ' ...
+            'give STAT of them with ''bootstat'''];
+  case 'batch'
+    hint = ': bootconf calls a vectorized STAT on blocks of bounded memory by itself';
+  otherwise
+    hint = '';
 end
 end
 
@@ -333,7 +425,7 @@ function fail(id, varargin)
 error(['bootconf:' id], ['bootconf: ' varargin{1}], varargin{2:end});
 end
 
-% ---- Resampling and the statistic ------------------------------------------
+% ---- Resampling ----------------------------------------------------------------
 
 function I = resampleRows(groups, nboot, seed)
 % Row numbers of NBOOT balanced resamples, stratum after stratum: the
@@ -355,7 +447,7 @@ end
 
 function Y = resampleValues(x, opt)
 % The n x NBOOT resampled values of a vector X.
-if numel(opt.groups) == 1 && numel(x) > 1
+if numel(opt.groups) == 1
   Y = boot(x, opt.nboot, false, opt.seed);   % the values directly
 else
   Y = x(resampleRows(opt.groups, opt.nboot, opt.seed));
@@ -369,10 +461,10 @@ function [t, lines, Y, groups] = statOfResamples(x, stat, opt)
 groups = stackedGroups(opt.groups);
 if size(x, 2) == 1
   Y = resampleValues(x, opt);
-  [t, lines] = statOfSamples(stat, Y, opt.nboot, opt);
+  [t, lines] = statValues(stat, source('resample', Y), opt.vectorized);
 else
   Y = resampleRows(opt.groups, opt.nboot, opt.seed);
-  [t, lines] = statOfRows(stat, x, Y);
+  [t, lines] = statValues(stat, source('resample', x, Y), false);
 end
 end
 
@@ -386,65 +478,224 @@ for k = 1:numel(groups)
 end
 end
 
-function [t, lines] = statOfSamples(stat, Y, m, opt)
-% STAT of each of the m columns of Y (vector X), quorvane's lines counted.
-vectorized = opt.vectorized && size(Y, 1) > 1;   % one row would be one sample
-out = evalc('t = columnStat(stat, Y, m, vectorized);');
-lines = countLines(out);
+% ---- The statistic on many samples ---------------------------------------------
+% A source describes samples without holding more than one block of them:
+% the columns of Y ('values'), the rows I(:, b) of a matrix X ('rows'),
+% X without observation b ('loo'), or X itself ('sample'). Its place text
+% says in errors which samples STAT was given.
+
+function src = source(what, x, I, outer)
+src.what = what;           % 'sample', 'resample', 'loo' or 'nested'
+src.x = x;
+src.I = [];
+src.outer = 0;             % nested: the resample drawn from (0: X)
+if nargin > 2 && ~isempty(I)
+  src.I = I;
+  src.kind = 'rows';
+  src.m = size(I, 2);
+elseif strcmp(what, 'loo')
+  src.kind = 'loo';
+  src.m = size(x, 1);
+elseif strcmp(what, 'sample')
+  src.kind = 'sample';
+  src.m = 1;
+else
+  src.kind = 'values';
+  src.m = size(x, 2);
+end
+if nargin > 3
+  src.outer = outer;
+end
+src.rows = size(x, 1) - strcmp(src.kind, 'loo');
+if strcmp(src.kind, 'rows')
+  src.rows = size(I, 1);
+end
 end
 
-function t = columnStat(stat, Y, m, vectorized)
+function [t, lines] = statValues(stat, src, vectorized)
+% STAT of every sample of the source as a row, quorvane's convergence lines
+% counted. STAT's other output reaches the console, also when STAT fails;
+% its errors then name the samples it was given.
+vectorized = vectorized && src.rows > 1 && ~strcmp(src.kind, 'rows');   % one row would be one sample
+out = evalc('[t, err] = statLoop(stat, src, vectorized);');
+lines = countLines(out);
+if ~isempty(err)
+  error(err);
+end
+end
+
+function [t, err] = statLoop(stat, src, vectorized)
+t = zeros(1, src.m);
+err = [];
 if vectorized
-  t = stat(Y);
-  if ~(isnumeric(t) || islogical(t)) || numel(t) ~= m || ~isreal(t)
-    fail('badStat', 'a vectorized STAT must give 1 x %d real values for an n x %d input (it gave %s)', m, m, sizeText(t));
+  width = max(1, floor(blockValues() / src.rows));
+  for first = 1:width:src.m
+    cols = first:min(first + width - 1, src.m);
+    [v, err] = callStat(stat, samplesOf(src, cols), src, cols);
+    if isempty(err) && (~(isnumeric(v) || islogical(v)) || numel(v) ~= numel(cols) || ~isreal(v))
+      err = failure('badStat', 'a vectorized STAT must give 1 x %d real values for an n x %d input: it gave %s for %s', ...
+                    numel(cols), numel(cols), sizeText(v), place(src, cols));
+    end
+    if ~isempty(err)
+      return;
+    end
+    t(cols) = double(reshape(v, 1, numel(cols)));
   end
-  t = double(reshape(t, 1, m));
   return;
 end
-t = zeros(1, m);
-for b = 1:m
-  t(b) = scalarOf(stat(Y(:, b)));
+for b = 1:src.m
+  switch src.kind
+    case 'values'
+      y = src.x(:, b);
+    case 'rows'
+      y = src.x(src.I(:, b), :);
+    otherwise
+      y = samplesOf(src, b);
+  end
+  [v, err] = callStat(stat, y, src, b);
+  if isempty(err) && (~(isnumeric(v) || islogical(v)) || ~isscalar(v) || ~isreal(v))
+    err = failure('badStat', 'STAT must give one real scalar for each sample: it gave %s for %s', ...
+                  sizeText(v), place(src, b));
+  end
+  if ~isempty(err)
+    return;
+  end
+  t(b) = double(v);
 end
 end
 
-function [t, lines] = statOfRows(stat, x, I)
-% STAT of x(I(:, b), :) for each column b of I (matrix X).
-out = evalc('t = rowStat(stat, x, I);');
-lines = countLines(out);
-end
-
-function t = rowStat(stat, x, I)
-t = zeros(1, size(I, 2));
-for b = 1:size(I, 2)
-  t(b) = scalarOf(stat(x(I(:, b), :)));
+function [v, err] = callStat(stat, y, src, cols)
+err = [];
+v = [];
+try
+  v = stat(y);
+catch e
+  err = failure('statFailed', 'STAT failed on %s: %s%s', place(src, cols), e.message, identifierText(e));
 end
 end
 
-function v = scalarOf(v)
-if ~(isnumeric(v) || islogical(v)) || ~isscalar(v) || ~isreal(v)
-  fail('badStat', 'STAT must give one real scalar for each sample (it gave %s)', sizeText(v));
+function s = identifierText(e)
+s = '';
+if ~isempty(e.identifier)
+  s = sprintf(' (%s)', e.identifier);
 end
-v = double(v);
+end
+
+function Y = samplesOf(src, cols)
+% The samples of the source numbered cols, one per column ('rows': one).
+switch src.kind
+  case 'values'
+    if numel(cols) == size(src.x, 2)
+      Y = src.x;
+    else
+      Y = src.x(:, cols);
+    end
+  case 'rows'
+    Y = src.x(src.I(:, cols), :);
+  case 'sample'
+    Y = src.x;
+  case 'loo'
+    n = size(src.x, 1);
+    if numel(cols) == 1
+      Y = src.x([1:cols - 1, cols + 1:n], :);
+    else
+      Y = leaveOneOutBlock(src.x, cols);
+    end
+end
+end
+
+function Y = leaveOneOutBlock(x, cols)
+% Column j is X without observation cols(j). X's values above or below
+% the left-out ones are copied to every column at once; then each column
+% gets its shorter part, so no n x n index matrix is built and about a
+% quarter of the values are copied one column at a time.
+n = numel(x);
+k = numel(cols);
+if cols(1) + cols(k) > n + 1
+  Y = x(1:n - 1, ones(1, k));       % rows above each left-out value are right
+  for j = 1:k
+    Y(cols(j):n - 1, j) = x(cols(j) + 1:n);
+  end
+else
+  Y = x(2:n, ones(1, k));           % rows below each left-out value are right
+  for j = 1:k
+    Y(1:cols(j) - 1, j) = x(1:cols(j) - 1);
+  end
+end
+end
+
+function m = blockValues()
+% The most values a vectorized STAT gets at once, beyond the resamples
+% themselves: 2^21 doubles, 16 MB. Blocks of this size are reused by the
+% memory allocator; fresh large blocks cost a page fault every 4 kB, which
+% made 128 MB blocks three times slower.
+m = 2 ^ 21;
+end
+
+function s = place(src, cols)
+% Which samples STAT was given, for an error message.
+first = cols(1);
+last = cols(end);
+switch src.what
+  case 'sample'
+    s = 'the sample X';
+    return;
+  case 'loo'
+    if numel(cols) == 1
+      s = sprintf('the leave-one-out sample without observation %d (%d rows)', first, src.rows);
+    else
+      s = sprintf(['the leave-one-out samples without observations %d to %d ' ...
+                   '(one vectorized call on a %d x %d matrix: column j without observation j)'], ...
+                  first, last, src.rows, numel(cols));
+    end
+    return;
+  case 'resample'
+    s = 'resample';
+  case 'nested'
+    s = 'nested resample';
+end
+if numel(cols) == 1
+  s = sprintf('%s %d', s, first);
+else
+  s = sprintf('%ss %d to %d (one vectorized call on a %d x %d matrix)', s, first, last, src.rows, numel(cols));
+end
+if strcmp(src.what, 'nested')
+  if src.outer > 0
+    s = sprintf('%s of resample %d', s, src.outer);
+  else
+    s = sprintf('%s of the sample X', s);
+  end
+end
+end
+
+function err = failure(id, varargin)
+% An error to raise once the captured output has been passed on.
+err.message = sprintf(['bootconf: ' varargin{1}], varargin{2:end});
+err.identifier = ['bootconf:' id];
 end
 
 function s = sizeText(v)
 s = sprintf('a %s of size %s', class(v), strjoin(cellfun(@num2str, num2cell(size(v)), 'UniformOutput', false), 'x'));
+if isnumeric(v) && ~isreal(v)
+  s = ['a complex' s(2:end)];
+end
 end
 
-function [jack, lines] = leaveOneOutValues(x, stat, opt)
-% The statistic without observation i, for i = 1..n, as a column; the
-% (n - 1) x n matrix of leave-one-out samples is built without a loop.
-n = size(x, 1);
-keep = (1:n)';
-keep = keep(:, ones(1, n));
-keep = reshape(keep(~eye(n)), n - 1, n);   % column i: every row but i
-if size(x, 2) > 1
-  [jack, lines] = statOfRows(stat, x, keep);
-else
-  [jack, lines] = statOfSamples(stat, reshape(x(keep), n - 1, n), n, opt);
+function [t, estimate, jack, lines] = smoothedMedians(x, opt)
+% The smoothed median of the resamples (quorvane's one call for all of
+% them), of X and, for 'bca', of the n leave-one-out samples.
+lines = zeros(1, 3);
+Y = resampleValues(x, opt);
+out = evalc('t = quorvane(Y);');
+clear Y;
+lines(2) = countLines(out);
+out = evalc('estimate = quorvane(x);');
+lines(1) = countLines(out);
+jack = [];
+if strcmp(opt.type, 'bca')
+  [jack, lines(3)] = statValues(@quorvane, source('loo', x), true);
+  jack = jack';
 end
-jack = jack';
 end
 
 function [seStar, seHat, lines] = studentErrors(x, Y, groups, stat, opt)
@@ -455,18 +706,33 @@ seStar = zeros(1, nboot);
 lines = 0;
 if ~isempty(opt.stderr)
   for b = 1:nboot
-    seStar(b) = scalarOf(opt.stderr(resampleOf(x, Y, b)));
+    seStar(b) = standardError(opt.stderr, resampleOf(x, Y, b), sprintf('resample %d', b));
   end
-  seHat = scalarOf(opt.stderr(x));
+  seHat = standardError(opt.stderr, x, 'the sample X');
   return;
 end
 for b = 1:nboot
-  [seStar(b), found] = nestedError(resampleOf(x, Y, b), groups, stat, opt);
+  [seStar(b), found] = nestedError(resampleOf(x, Y, b), groups, stat, opt, b);
   lines = lines + found;
 end
 % X itself is not ordered by strata: its own rows of each stratum.
-[seHat, found] = nestedError(x, opt.groups, stat, opt);
+[seHat, found] = nestedError(x, opt.groups, stat, opt, 0);
 lines = lines + found;
+end
+
+function se = standardError(fun, y, where)
+try
+  se = fun(y);
+catch e
+  error('bootconf:stderrFailed', 'bootconf: ''stderr'' failed on %s: %s%s', where, e.message, identifierText(e));
+end
+if ~(isnumeric(se) || islogical(se)) || ~isscalar(se) || ~isreal(se)
+  fail('badStderr', '''stderr'' must give one real scalar for each sample: it gave %s for %s', sizeText(se), where);
+end
+se = double(se);
+if se < 0
+  fail('badStderr', '''stderr'' gave a negative standard error (%g) for %s', se, where);
+end
 end
 
 function y = resampleOf(x, Y, b)
@@ -477,43 +743,25 @@ else
 end
 end
 
-function [se, lines] = nestedError(y, groups, stat, opt)
+function [se, lines] = nestedError(y, groups, stat, opt, outer)
 I = resampleRows(groups, opt.nbootstd, []);
 if size(y, 2) == 1
-  [t, lines] = statOfSamples(stat, reshape(y(I), size(I)), opt.nbootstd, opt);
+  [t, lines] = statValues(stat, source('nested', reshape(y(I), size(I)), [], outer), opt.vectorized);
 else
-  [t, lines] = statOfRows(stat, y, I);
+  [t, lines] = statValues(stat, source('nested', y, I, outer), false);
 end
 se = std(t);
-end
-
-function [t, u, lines] = quorvaneTwice(Y, S)
-% quorvane of the columns of Y and of S, its console lines kept off the
-% console and counted: lines = [column 1 of S, columns of Y, other columns
-% of S]. A marker line tells the two calls' lines apart.
-out = evalc('t = quorvane(Y); fprintf(''@\n''); u = quorvane(S);');
-marker = strfind(out, '@');
-tokens = regexp(out(marker + 1:end), convergenceLine(), 'tokens');
-column = zeros(1, numel(tokens));
-for k = 1:numel(tokens)
-  column(k) = str2double(tokens{k}{2});
-end
-lines = [sum(column == 1), countLines(out(1:marker - 1)), sum(column > 1)];
 end
 
 function lines = countLines(out)
 % quorvane's convergence lines in captured output; any other output is
 % passed on as it was.
-lines = numel(regexp(out, convergenceLine()));
-rest = regexprep(out, convergenceLine(), '');
+pattern = 'warning: Root finding failed to reach tolerance for (column|row) \d+ \n';
+lines = numel(regexp(out, pattern));
+rest = regexprep(out, pattern, '');
 if ~isempty(rest)
   fprintf('%s', rest);
 end
-end
-
-function pattern = convergenceLine()
-% The line quorvane prints for a slice that did not converge.
-pattern = 'warning: Root finding failed to reach tolerance for (column|row) (\d+) \n';
 end
 
 function warnConvergence(counts, nboot, n, nested)
@@ -534,16 +782,13 @@ end
 
 function [ci, info] = interval(bootstat, estimate, jack, seStar, seHat, opt)
 nboot = numel(bootstat);
-t = sort(bootstat(isfinite(bootstat)));
+t = sort(bootstat(~isnan(bootstat)));   % infinite values stay: they are order statistics too
 B = numel(t);
-if B < nboot
-  warning('bootconf:nonFinite', 'bootconf: %d of the %d bootstrap values are NaN or infinite and are left out', ...
-          nboot - B, nboot);
-end
 centre = sum(t) / B;
 info = struct('estimate', estimate, 'bias', centre - estimate, 'se', sqrt(sum((t - centre) .^ 2) / (B - 1)), ...
-              'z0', normInv(sum(t < estimate) / B), 'a', NaN, 'jackknife', jack, 'nboot', nboot, ...
-              'type', opt.type, 'alpha', opt.alpha, 'alternative', opt.alternative);
+              'z0', normInv((sum(t < estimate) + sum(t == estimate) / 2) / B), 'a', NaN, 'jackknife', jack, ...
+              'nboot', nboot, 'type', opt.type, 'alpha', opt.alpha, 'alternative', opt.alternative, ...
+              'stderr', seHat, 'bootstderr', seStar);
 
 % One-sided: the other end of the two-sided interval at level 2 alpha.
 level = opt.alpha;
@@ -554,8 +799,17 @@ low = level / 2;
 high = 1 - level / 2;
 L = numel(level);
 ci = NaN(2, L);
+if ~isfinite(estimate)
+  warning('bootconf:nonFiniteEstimate', ...
+          'bootconf: STAT(X) is %g: every end is NaN (the resamples that avoid the cause would give a misleading interval)', ...
+          estimate);
+  return;
+end
+if B < nboot
+  warning('bootconf:nonFinite', 'bootconf: %d of the %d bootstrap values are NaN and are left out', nboot - B, nboot);
+end
 if B < 2
-  degenerate('there are fewer than 2 finite bootstrap values');
+  degenerate('there are fewer than 2 bootstrap values that are not NaN');
   return;
 end
 if strcmp(opt.type, 'bc')
@@ -565,16 +819,17 @@ elseif strcmp(opt.type, 'bca')
 end
 if t(1) == t(B)
   if any(strcmp(opt.type, {'bca', 'bc', 'stud'}))
-    degenerate(sprintf('all %d finite bootstrap values are equal (%g)', B, t(1)));
+    degenerate(sprintf('all %d bootstrap values are equal (%g)', B, t(1)));
     return;
   end
-  warning('bootconf:degenerate', 'bootconf: all %d finite bootstrap values are equal (%g): the interval is that one point', ...
+  warning('bootconf:degenerate', 'bootconf: all %d bootstrap values are equal (%g): the interval is that one point', ...
           B, t(1));
 end
 
 % Each type as its formula reads; v holds the order statistics of the
 % lower end's levels, then the upper end's.
 extreme = false(1, 2 * L);
+undefined = false(1, L);
 switch opt.type
   case 'per'
     [v, extreme] = orderStat(t, [low, high]);
@@ -583,29 +838,43 @@ switch opt.type
     [v, extreme] = orderStat(t, [high, low]);
     ci = 2 * estimate - [v(1:L); v(L + 1:end)];
   case 'norm'
-    z = normInv(high);
-    ci = [estimate - info.bias - z * info.se; estimate - info.bias + z * info.se];
+    if any(isinf(t))
+      degenerate(sprintf('%d bootstrap values are infinite, so their mean and variance are not finite', sum(isinf(t))));
+    else
+      z = normInv(high);
+      ci = [estimate - info.bias - z * info.se; estimate - info.bias + z * info.se];
+    end
   case {'bca', 'bc'}
     if ~isfinite(info.z0)
-      degenerate('z0 is infinite: no bootstrap value lies below the estimate, or all do');
+      degenerate('z0 is infinite: every bootstrap value lies below the estimate, or every one above');
     elseif ~isfinite(info.a)
       degenerate('the acceleration is not defined: the leave-one-out values are all equal or not finite');
     else
-      [v, extreme] = orderStat(t, bcaLevel([low, high], info.z0, info.a));
+      [q, pole] = bcaLevel([low, high], info.z0, info.a);
+      [v, extreme] = orderStat(t, q);
       ci = [v(1:L); v(L + 1:end)];
+      undefined = usedEnds(pole(1:L), pole(L + 1:end), opt.alternative) | ...
+                  (strcmp(opt.alternative, 'two-sided') & q(1:L) > q(L + 1:end));
+      if any(undefined)
+        warning('bootconf:degenerate', ...
+                ['bootconf: the BCa levels are not defined at alpha = %s (1 - a (z0 + z) <= 0 or the levels ' ...
+                 'out of order, with a = %g and z0 = %g): those ends are NaN'], ...
+                mat2str(opt.alpha(undefined)), info.a, info.z0);
+        ci(:, undefined) = NaN;
+      end
     end
   case 'stud'
-    [z, finite] = studentized(bootstat, estimate, seStar);
-    if finite
+    [z, enough] = studentized(bootstat, estimate, seStar, seHat);
+    if enough
       [v, extreme] = orderStat(z, [high, low]);
       ci = estimate - seHat * [v(1:L); v(L + 1:end)];
     end
 end
 
-used = [~strcmp(opt.alternative, 'less') & true(1, L), ~strcmp(opt.alternative, 'greater') & true(1, L)];
-if any(extreme & used)
+extreme([undefined, undefined]) = false;
+if any(usedEnds(extreme(1:L), extreme(L + 1:end), opt.alternative))
   warning('bootconf:extremeOrder', ...
-          'bootconf: extreme order statistics were used as endpoints (%d finite bootstrap values): use more resamples', B);
+          'bootconf: extreme order statistics were used as endpoints (%d bootstrap values): use more resamples', B);
 end
 if strcmp(opt.alternative, 'less')
   ci(1, :) = -Inf;
@@ -614,15 +883,27 @@ elseif strcmp(opt.alternative, 'greater')
 end
 end
 
+function used = usedEnds(lower, upper, alternative)
+% Per level: true where an end that the interval reports is true.
+used = (lower & ~strcmp(alternative, 'less')) | (upper & ~strcmp(alternative, 'greater'));
+end
+
 function [v, extreme] = orderStat(t, q)
-% t*(q) of the sorted finite values t (a row), interpolated on the normal
+% t*(q) of the sorted values t (a row, no NaN), interpolated on the normal
 % scale between the order statistics k and k + 1 around (B + 1) q;
-% extreme where (B + 1) q <= 1 or >= B.
+% extreme where (B + 1) q <= 1 or >= B. Between an infinite value and
+% another the end is the infinite one.
 B = numel(t);
 r = (B + 1) * q;
 k = min(max(floor(r), 1), B - 1);
 z = normInv([q; k / (B + 1); (k + 1) / (B + 1)]);
-v = t(k) + (z(1, :) - z(2, :)) ./ (z(3, :) - z(2, :)) .* (t(k + 1) - t(k));
+below = t(k);
+above = t(k + 1);
+v = below + (z(1, :) - z(2, :)) ./ (z(3, :) - z(2, :)) .* (above - below);
+v(below == -Inf) = -Inf;
+v(above == Inf) = Inf;
+v(below == -Inf & above == Inf) = NaN;
+v(below == above) = below(below == above);
 whole = r == floor(r) & r >= 1 & r <= B;
 v(whole) = t(r(whole));
 extreme = r <= 1 | r >= B;
@@ -631,9 +912,12 @@ v(r > B) = t(B);
 v(isnan(r)) = NaN;
 end
 
-function q = bcaLevel(q, z0, a)
-z = z0 + normInv(q);
-q = normCdf(z0 + z ./ (1 - a * z));
+function [q, pole] = bcaLevel(q, z0, a)
+% The BCa levels; pole where 1 - a (z0 + z) <= 0, past which the
+% adjustment turns back.
+w = z0 + normInv(q);
+pole = 1 - a * w <= 0;
+q = normCdf(z0 + w ./ (1 - a * w));
 end
 
 function a = acceleration(jack, groups)
@@ -651,18 +935,25 @@ end
 a = third / (6 * second ^ 1.5);
 end
 
-function [z, ok] = studentized(bootstat, estimate, seStar)
-% The sorted finite studentized values; ok when there are 2 or more.
+function [z, enough] = studentized(bootstat, estimate, seStar, seHat)
+% The sorted studentized values, NaN left out; enough when the standard
+% error of X is usable and 2 or more values remain.
+enough = false;
+z = [];
+if ~(seHat > 0 && isfinite(seHat))
+  degenerate(sprintf('the standard error of STAT on X is %g', seHat));
+  return;
+end
 z = (bootstat - estimate) ./ seStar;
-z = sort(z(isfinite(z)));
+z = sort(z(~isnan(z)));
 if numel(z) < numel(bootstat)
   warning('bootconf:nonFinite', ...
-          'bootconf: %d of the %d studentized values are NaN or infinite (a standard error of 0 or NaN) and are left out', ...
+          'bootconf: %d of the %d studentized values are NaN (a bootstrap value NaN, or equal to the estimate with a standard error of 0) and are left out', ...
           numel(bootstat) - numel(z), numel(bootstat));
 end
-ok = numel(z) >= 2;
-if ~ok
-  degenerate('there are fewer than 2 finite studentized values');
+enough = numel(z) >= 2;
+if ~enough
+  degenerate('there are fewer than 2 studentized values that are not NaN');
 end
 end
 
@@ -743,18 +1034,22 @@ end
 %! ## B = 9, level 0.2 is t_(2); level 0.25 is interpolated between t_(2)
 %! ## and t_(3) on the normal scale.
 %! t = [9 2 7 4 5 6 3 8 1];
-%! ci = bootconf (5, @(y) 5, "bootstat", t, "type", "per", "alpha", [0.4 0.5]);
+%! ci = bootconf ([5 5], @(y) 5, "bootstat", t, "type", "per", "alpha", [0.4 0.5]);
 %! assert (ci, [2 2.526861810669756; 8 7.473138189330244], 1e-12);
 %! ## basic: 2 t^ - t*(1 - alpha/2), 2 t^ - t*(alpha/2), with t^ = 5.
-%! ci = bootconf (5, @(y) 5, "bootstat", t, "type", "basic", "alpha", 0.4);
+%! ci = bootconf ([5 5], @(y) 5, "bootstat", t, "type", "basic", "alpha", 0.4);
 %! assert (ci, [2; 8]);
 %! ## norm: t^ - bias -/+ z se; the mean of t is 5, so no bias.
-%! [ci, ~, info] = bootconf (5, @(y) 4, "bootstat", t, "type", "norm", "alpha", 0.05);
+%! [ci, ~, info] = bootconf ([5 5], @(y) 4, "bootstat", t, "type", "norm", "alpha", 0.05);
 %! assert (info.bias, 1);
 %! assert (info.se, std (t), 1e-14);
 %! assert (ci, 3 + [-1; 1] * 1.9599639845400536 * std (t), 1e-12);
-%! ## z0 counts the values strictly below the estimate: 3 of 9 are below 4.
-%! assert (info.z0, -0.43072729929545744, 1e-12);
+%! ## z0: 3 of the 9 values lie below 4 and one equals it, which counts
+%! ## one half: Phi^-1(3.5 / 9) (Python's statistics.NormalDist).
+%! assert (info.z0, -0.2822161470625081, 1e-12);
+%! ## Without a tie the count is the strict one: 4 of 9 below 4.5.
+%! [~, ~, info] = bootconf ([5 5], @(y) 4.5, "bootstat", t, "type", "norm");
+%! assert (info.z0, -0.13971029888186212, 1e-12);
 
 %!test
 %! ## Monotone transformations: the percentile interval of exp(STAT) is
@@ -803,7 +1098,7 @@ end
 %! x = [0.3 1.9 0.7 2.2 5.1 3.3 2.8 9.0 0.1 0.4 0.2 1.5]';
 %! out = evalc ("[~, t] = bootconf (g, @(y) sum (y == 1) + 10 * sum (y == 2), 'strata', g, 'nboot', 200, 'type', 'per');");
 %! assert (all (t == 53));
-%! assert (! isempty (strfind (out, "all 200 finite bootstrap values are equal (53): the interval is that one point")));
+%! assert (! isempty (strfind (out, "all 200 bootstrap values are equal (53): the interval is that one point")));
 %! [ci, ~, info] = bootconf (x, @mean, "strata", g, "vectorized", true, "seed", 1);
 %! n = 12; third = 0; second = 0;
 %! for k = 1:3
@@ -853,25 +1148,233 @@ end
 %!test
 %! ## Degenerate cases: NaN ends and a warning, never an error.
 %! out = evalc ("ci = bootconf (3 * ones (10, 1), [], 'nboot', 99);");
-%! assert (! isempty (strfind (out, "all 99 finite bootstrap values are equal (3): the interval is NaN")));
+%! assert (! isempty (strfind (out, "all 99 bootstrap values are equal (3): the interval is NaN")));
 %! warning ("off", "bootconf:degenerate", "local");
 %! assert (bootconf (3 * ones (10, 1), [], "type", "per", "nboot", 99), [3; 3]);
 %! assert (isnan (bootconf (3 * ones (10, 1), [], "nboot", 99)), [true; true]);
 %! warning ("off", "bootconf:nonFinite", "local");
-%! assert (isnan (bootconf (5, @(y) 5, "bootstat", [1 NaN NaN])), [true; true]);
+%! assert (isnan (bootconf ([5 5], @(y) 5, "bootstat", [1 NaN NaN])), [true; true]);
 %! ## Leave-one-out values all equal: the acceleration is 0/0.
 %! assert (isnan (bootconf ([1 2 9 9]', @max, "bootstat", [2 9 9 9 9 9 9 1 2])), [true; true]);
 
 %!test
-%! ## NaN values of the statistic are left out and counted.
-%! t = [1:99, NaN, NaN, Inf];
-%! out = evalc ("ci = bootconf (50, @(y) y, 'bootstat', t, 'type', 'per');");
-%! assert (ci, bootconf (50, @(y) y, "bootstat", 1:99, "type", "per"));
-%! assert (! isempty (strfind (out, "3 of the 102 bootstrap values are NaN or infinite and are left out")));
+%! ## STAT(X) not finite: every end NaN and one warning, never an interval
+%! ## from the resamples that happened to miss the NaN.
+%! x = exp (sin (1:20)'); x(3) = NaN;
+%! for type = {"per", "bca", "norm", "basic"}
+%!   out = evalc ("[ci, t] = bootconf (x, @mean, 'seed', 1, 'type', type{1});");
+%!   assert (ci, NaN (2, 1));
+%!   assert (numel (strfind (out, "warning: bootconf")), 1);
+%!   assert (! isempty (strfind (out, "STAT(X) is NaN: every end is NaN")));
+%!   assert (any (isfinite (t)));
+%! end
+%! out = evalc ("ci = bootconf ([1 2 Inf]', @mean, 'bootstat', 1:10, 'alternative', 'less');");
+%! assert (ci, NaN (2, 1));
+%! assert (! isempty (strfind (out, "STAT(X) is Inf")));
+
+%!test
+%! ## Infinite bootstrap values are order statistics: an end that falls on
+%! ## one is infinite, and they count in z0. Only NaN values are left out.
+%! [ci, t] = bootconf ([1 2 3 Inf 5 6]', [], "seed", 1, "type", "per");
+%! assert (ci(2), Inf);
+%! assert (ci(1), bootconf ([1 2 3 Inf 5 6]', [], "bootstat", t, "type", "per")(1));
+%! ## By hand, B = 10: level 0.9 lies between t_(9) = 9 and t_(10) = Inf;
+%! ## level 0.1 between t_(1) and t_(2) on the normal scale.
+%! t = [Inf 1:9];
+%! ci = bootconf ([5 5], @(y) 5, "bootstat", t, "type", "per", "alpha", 0.2);
+%! assert (ci, [1.1256706674527805; Inf], 1e-12);
+%! assert (bootconf ([5 5], @(y) 5, "bootstat", t, "type", "basic", "alpha", 0.2), [-Inf; 10 - 1.1256706674527805], 1e-12);
+%! [~, ~, info] = bootconf ([5 5], @(y) 4.5, "bootstat", t, "type", "bc");
+%! assert (info.z0, -0.2533471031357997, 1e-12);   # Phi^-1(4/10): Inf lies above
+%! out = evalc ("ci = bootconf ([5 5], @(y) 5, 'bootstat', [t, NaN], 'type', 'per', 'alpha', 0.2);");
+%! assert (ci, [1.1256706674527805; Inf], 1e-12);
+%! assert (! isempty (strfind (out, "1 of the 11 bootstrap values are NaN and are left out")));
+%! ## 'norm' needs their mean and variance.
+%! out = evalc ("[ci, ~, info] = bootconf ([5 5], @(y) 5, 'bootstat', t, 'type', 'norm');");
+%! assert (ci, NaN (2, 1));
+%! assert (info.bias, Inf);
+%! assert (! isempty (strfind (out, "1 bootstrap values are infinite")));
 %! ## Too few values for the levels asked: the extreme order statistics.
-%! out = evalc ("ci = bootconf (50, @(y) y, 'bootstat', 1:9, 'type', 'per', 'alpha', 0.01);");
+%! out = evalc ("ci = bootconf ([5 5], @(y) 5, 'bootstat', 1:9, 'type', 'per', 'alpha', 0.01);");
 %! assert (ci, [1; 9]);
-%! assert (! isempty (strfind (out, "extreme order statistics were used as endpoints")));
+%! assert (! isempty (strfind (out, "extreme order statistics were used as endpoints (9 bootstrap values)")));
+%! ## Between -Inf and Inf there is no value.
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! ci = bootconf ([5 5], @(y) 5, "bootstat", [-Inf Inf], "type", "per", "alpha", 0.5);
+%! assert (ci, [-Inf; Inf]);
+
+%!test
+%! ## Studentized: the standard errors in INFO, each from 'stderr' on the
+%! ## resample boot gives; a standard error of 0 on X gives NaN.
+%! x = exp (cos (1:25)');
+%! se = @(v) std (v) / sqrt (numel (v));
+%! [ci, t, info] = bootconf (x, @mean, "type", "stud", "stderr", se, "nboot", 200, "seed", 4);
+%! Y = boot (x, 200, false, 4);
+%! assert (info.bootstderr, arrayfun (@(b) se (Y(:, b)), 1:200));
+%! assert (info.stderr, se (x));
+%! assert (ci, mean (x) - se (x) * flipud (bootconf ([0 0], @(y) 0, "bootstat", (t - mean (x)) ./ info.bootstderr, "type", "per")));
+%! [~, ~, info] = bootconf (x, @mean, "type", "stud", "nboot", 20, "nbootstd", 10, "seed", 4);
+%! assert (size (info.bootstderr), [1 20]);
+%! assert (isscalar (info.stderr) && info.stderr > 0);
+%! [~, ~, info] = bootconf (x, @mean, "nboot", 20, "seed", 4);
+%! assert (isempty (info.stderr) && isempty (info.bootstderr));
+%! out = evalc ("ci = bootconf (x, @mean, 'type', 'stud', 'stderr', @(v) (numel (v) < 30) * 0, 'nboot', 20);");
+%! assert (ci, NaN (2, 1));
+%! assert (! isempty (strfind (out, "the standard error of STAT on X is 0: the interval is NaN")));
+%! out = evalc ("ci = bootconf (x, @mean, 'type', 'stud', 'stderr', @(v) Inf, 'nboot', 20);");
+%! assert (ci, NaN (2, 1));
+
+%!error <bootconf: 'stderr' gave a negative standard error \(-1\) for resample 1> bootconf (1:9, @mean, "type", "stud", "stderr", @(v) -1, "nboot", 20)
+%!error <bootconf: 'stderr' gave a negative standard error \(-1\) for the sample X> bootconf (1:9, @mean, "type", "stud", "stderr", @(v) -1 + 2 * (numel (v) == 9 && ! issorted (v)), "nboot", 20)
+%!error <bootconf: 'stderr' must give one real scalar for each sample: it gave a double of size 1x2 for resample 1> bootconf (1:9, @mean, "type", "stud", "stderr", @(v) [1 2], "nboot", 20)
+%!error <bootconf: 'stderr' failed on resample 1: oops> bootconf (1:9, @mean, "type", "stud", "stderr", @(v) error ("oops"), "nboot", 20)
+
+%!function y = failsBelow (v, n)
+%! printf ("STAT saw %d values\n", numel (v));
+%! if (numel (v) < n)
+%!   error ("mine:short", "too short: %d", numel (v));
+%! endif
+%! y = mean (v);
+%!endfunction
+
+%!test
+%! ## Errors from STAT say which samples it was given and keep STAT's own
+%! ## message and identifier; what STAT printed before failing is shown.
+%! x = exp (sin (1:20)');
+%! try
+%!   out = evalc ("bootconf (x, @(v) failsBelow (v, 20), 'nboot', 30, 'seed', 1);");
+%! catch err
+%! end
+%! assert (err.identifier, "bootconf:statFailed");
+%! assert (err.message, "bootconf: STAT failed on the leave-one-out sample without observation 1 (19 rows): too short: 19 (mine:short)");
+%! out = evalc ("try, bootconf (x, @(v) failsBelow (v, 20), 'nboot', 30, 'seed', 1); catch, end");
+%! assert (numel (strfind (out, "STAT saw 20 values")), 31);
+%! assert (! isempty (strfind (out, "STAT saw 19 values")));
+%! ## Vectorized: the block of leave-one-out samples.
+%! err = [];
+%! try
+%!   evalc ("bootconf (x, @(Y) mean (Y) + 0 * failsBelow (Y(:, 1), 20), 'nboot', 30, 'vectorized', true);");
+%! catch err
+%! end
+%! assert (err.message, ["bootconf: STAT failed on the leave-one-out samples without observations 1 to 20 ", ...
+%!                       "(one vectorized call on a 19 x 20 matrix: column j without observation j): too short: 19 (mine:short)"]);
+%! ## The first resample whose first value exceeds 2.5, as boot draws them.
+%! Y = boot (x, 40, false, 3);
+%! b = find (Y(1, :) > 2.5, 1);
+%! err = [];
+%! try
+%!   bootconf (x, @(v) sqrt (2.5 - v(1)), "nboot", 40, "seed", 3, "type", "per");
+%! catch err
+%! end
+%! assert (err.message, sprintf ("bootconf: STAT must give one real scalar for each sample: it gave a complex double of size 1x1 for resample %d", b));
+%! ## A matrix X: resample b of its rows.
+%! err = [];
+%! try
+%!   bootconf ([x, x], @(d) error ("no"), "nboot", 20);
+%! catch err
+%! end
+%! assert (err.message, "bootconf: STAT failed on the sample X: no");
+
+%!function y = sizesSeen (Y)
+%! global bootconf_sizes
+%! bootconf_sizes(end + 1, :) = size (Y);
+%! y = sum (Y .^ 2, 1);
+%!endfunction
+
+%!test
+%! ## A vectorized STAT gets blocks of at most 2^21 values: here the 1500 x
+%! ## 1500 resamples in two blocks and the 1499 x 1500 leave-one-out
+%! ## samples in two (columns 1 to 1399, 1400 to 1500), with the values of
+%! ## one call per sample.
+%! global bootconf_sizes
+%! bootconf_sizes = zeros (0, 2);
+%! x = exp (sin (1:1500)');
+%! [~, t, info] = bootconf (x, @sizesSeen, "vectorized", true, "nboot", 1500, "seed", 1);
+%! assert (t, sum (boot (x, 1500, false, 1) .^ 2, 1));
+%! assert (all (prod (bootconf_sizes, 2) <= 2 ^ 21));
+%! assert (bootconf_sizes, [1500 1; 1500 1398; 1500 102; 1499 1399; 1499 101]);
+%! for i = [1 2 700 1398 1399 1400 1401 1499 1500]
+%!   assert (info.jackknife(i), sum (x([1:i-1, i+1:end]) .^ 2));
+%! end
+%! clear -global bootconf_sizes
+
+%!test
+%! ## The default statistic's leave-one-out values are quorvane of the
+%! ## samples without each observation.
+%! x = exp (sin (1:30)');
+%! [~, ~, info] = bootconf (x, [], "nboot", 20, "seed", 1);
+%! for i = [1 17 30]
+%!   assert (info.jackknife(i), quorvane (x([1:i-1, i+1:end])));
+%! end
+
+%!test
+%! ## BCa levels past the pole of the adjustment (1 - a (z0 + z) <= 0):
+%! ## that level's ends are NaN, with a warning. Here a = 0.1616 (the mean
+%! ## of 49 zeros and a one) and z0 = Phi^-1(0.99999) = 4.265; the upper
+%! ## end at alpha = 0.01 has 1 - a (z0 + 2.576) < 0. A lower bound needs
+%! ## only the lower level, which is defined.
+%! x = [zeros(49, 1); 1];
+%! t = [zeros(1, 99999), 1];
+%! out = evalc ("ci = bootconf (x, @mean, 'bootstat', t, 'alpha', [0.01 0.5]);");
+%! assert (isnan (ci(:, 1)) && all (isfinite (ci(:, 2))));
+%! assert (! isempty (strfind (out, "the BCa levels are not defined at alpha = 0.01")));
+%! out = evalc ("ci = bootconf (x, @mean, 'bootstat', t, 'alpha', 0.01, 'alternative', 'greater');");
+%! assert (ci, [1; Inf]);
+%! assert (isempty (strfind (out, "not defined")));
+
+%!test
+%! ## Ties count one half in z0: the median's BCa interval of n = 15
+%! ## exponential values, 90%, misses on either side about equally often
+%! ## (counting only values below, the upper end misses about 15% of the
+%! ## time and the lower 2%).
+%! rand ("state", 7);
+%! sets = 300; lowMiss = 0; highMiss = 0;
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! for k = 1:sets
+%!   y = -log (rand (15, 1));
+%!   ci = bootconf (y, @median, "alpha", 0.1, "nboot", 1000, "seed", k, "vectorized", true);
+%!   lowMiss += ci(1) > log (2);
+%!   highMiss += ci(2) < log (2);
+%! end
+%! assert (lowMiss / sets < 0.11 && highMiss / sets < 0.11);
+
+%!test
+%! ## The names other tools use for the same intervals.
+%! x = exp (cos (1:25)');
+%! [~, t] = bootconf (x, @mean, "nboot", 999, "seed", 2, "vectorized", true);
+%! names = {"percentile", "per"; "PERC", "per"; "normal", "norm"; "cper", "bc"; ...
+%!          "Corrected Percentile", "bc"; "BCa", "bca"};
+%! for k = 1:rows (names)
+%!   assert (bootconf (x, @mean, "bootstat", t, "type", names{k, 1}), ...
+%!           bootconf (x, @mean, "bootstat", t, "type", names{k, 2}));
+%! end
+%! [~, ~, info] = bootconf (x, @mean, "type", "student", "stderr", @std, "nboot", 20);
+%! assert (info.type, "stud");
+%! ## 'seed', [] is no SEED, also with 'bootstat'.
+%! assert (bootconf (x, @mean, "bootstat", t, "seed", []), bootconf (x, @mean, "bootstat", t));
+
+%!test
+%! ## 'alpha' above 0.5: the interval asked for, with a warning that says
+%! ## which one it is.
+%! x = exp (cos (1:25)');
+%! [~, t] = bootconf (x, @mean, "nboot", 999, "seed", 2, "vectorized", true);
+%! out = evalc ("ci = bootconf (x, @mean, 'bootstat', t, 'alpha', 0.95, 'type', 'per');");
+%! assert (! isempty (strfind (out, "'alpha' 0.95 gives a 5% interval: 'alpha' is 1 minus the confidence level, so a 95% interval is 'alpha', 0.05")));
+%! assert (ci(2) - ci(1) < 0.1 * diff (bootconf (x, @mean, "bootstat", t, "type", "per")));
+
+%!error <bootconf: X must hold at least 2 observations \(it holds 1\)> bootconf (3)
+%!error <bootconf: X must hold at least 2 observations> bootconf (3, @mean, "bootstat", 1:10)
+%!error <bootconf: X comes first: bootconf\(X, STAT, 'nboot', NBOOT, name, value, ...\); MATLAB's bootci\(NBOOT, BOOTFUN, X\) order is not bootconf's> bootconf (2000, @mean, 1:10)
+%!error <bootconf: option 'nboot' is given twice> bootconf (1:5, [], "nboot", 10, "NBoot", 20)
+%!error <bootconf: unknown option 'conf': bootconf's 'alpha' is 1 minus the confidence level \('alpha', 0.05 for 95%\)> bootconf (1:5, [], "conf", 0.9)
+%!error <bootconf: unknown option 'confidence_level': bootconf's 'alpha'> bootconf (1:5, [], "confidence_level", 0.9)
+%!error <bootconf: unknown option 'R': bootconf's 'nboot' is the number of resamples> bootconf (1:5, [], "R", 999)
+%!error <bootconf: unknown option 'n_resamples': bootconf's 'nboot'> bootconf (1:5, [], "n_resamples", 999)
+%!error <bootconf: unknown option 'method': bootconf's 'type' names the interval> bootconf (1:5, [], "method", "BCa")
+%!error <bootconf: unknown option 'random_state': bootconf's 'seed'> bootconf (1:5, [], "random_state", 1)
+%!error <bootconf: unknown option 'Options': bootconf uses one core; for many, compute blocks of resamples on workers and give their values with 'bootstat'> bootconf (1:5, [], "Options", struct ())
+%!error <bootconf: unknown option 'Weights': weighted resamples come from boot's WEIGHTS> bootconf (1:5, [], "Weights", ones (5, 1))
+%!error <bootconf: STAT must give one real scalar for each sample: it gave a complex double of size 1x1 for the sample X> bootconf (1:5, @(y) 1i)
 
 %!test
 %! ## quorvane's convergence lines become one warning with the counts.
@@ -903,7 +1406,7 @@ end
 %!error <bootconf: 'stderr' is used only with type 'stud'> bootconf (1:5, @mean, "stderr", @std)
 %!error <bootconf: 'nbootstd' is used only with type 'stud'> bootconf (1:5, @mean, "nbootstd", 20)
 %!error <bootconf: 'vectorized' serves a vector X only> bootconf (ones (5, 2), @(d) 1, "vectorized", true)
-%!error <bootconf: STAT must give one real scalar for each sample \(it gave a double of size 1x2\)> bootconf (1:5, @(y) [1 2])
+%!error <bootconf: STAT must give one real scalar for each sample: it gave a double of size 1x2 for the sample X> bootconf (1:5, @(y) [1 2])
 %!error <bootconf: a vectorized STAT must give 1 x 100 real values> bootconf (1:5, @(y) 1, "vectorized", true, "nboot", 100)
 %!error <bootconf: 'bootstat' is a bootstrap distribution already drawn> bootconf (1:5, [], "bootstat", 1:10, "seed", 1)
 %!error <bootconf: type 'stud' needs the standard error of every resample> bootconf (1:5, @mean, "bootstat", 1:10, "type", "stud")

@@ -325,15 +325,89 @@ void fillOnTree(std::int32_t n, std::int32_t nboot, bool loo, const double* x,
   boot::drawResamples(pool, n, nboot, loo, x, out, total, engine);
 }
 
+// Each kind of tree drawing in waves, as large pools do, forced on at small
+// sizes: against the linear walk, with waves cut short by the batch's end.
+template <typename Tree>
+void fillInWaves(std::int32_t n, std::int32_t nboot, bool loo,
+                 const double* x, double* out,
+                 std::vector<std::int64_t>& counts, std::int64_t total,
+                 boot::Engine& engine) {
+  Tree pool(counts.data(), n, boot::Waves::always);
+  boot::drawResamples(pool, n, nboot, loo, x, out, total, engine);
+}
+
 TEST(FillBalancedResamples, EveryTreeDrawsAsTheLinearWalk) {
   sameDrawsAsTheLinearWalk(fillOnTree<boot::CountTree>);
   sameDrawsAsTheLinearWalk(
       fillOnTree<boot::BasicCountTree<boot::PlainGroup<16>>>);
+  sameDrawsAsTheLinearWalk(fillInWaves<boot::CountTree>);
+  sameDrawsAsTheLinearWalk(
+      fillInWaves<boot::BasicCountTree<boot::PlainGroup<16>>>);
 }
 #if defined(BOOT_HAVE_WIDE_TREE)
 TEST(FillBalancedResamples, WideTreeDrawsAsTheLinearWalk) {
   SKIP_WITHOUT_AVX2();
   sameDrawsAsTheLinearWalk(fillOnTree<boot::WideCountTree>);
+  sameDrawsAsTheLinearWalk(fillInWaves<boot::WideCountTree>);
+}
+#endif
+
+// Large pools, where the waves start by themselves: around where they start,
+// and trees of 4, 5 and 6 levels (fan-out 16) or 3, 4 and 5 (32). The linear
+// walk is quadratic there, so the reference is the same tree without waves,
+// which the tests above hold to the linear walk. NBOOT = 2
+// runs the pool down to one unit; with LOO, weights with zeros, values, and
+// NBOOT = 1 (nothing taken out).
+template <typename Tree>
+void wavesKeepTheDraws() {
+  std::mt19937 random(31);
+  for (std::int32_t n : {8191, 8192, 10000, 100003, 1100000}) {
+    for (int variant = 0; variant < (n > 1000000 ? 1 : 4); ++variant) {
+      const std::int32_t nboot = variant == 3 ? 1 : 2;
+      const bool loo = variant == 1;
+      std::vector<std::int64_t> counts(n, nboot);
+      if (variant == 2) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (std::int64_t u = 0; u < std::int64_t{n} * nboot; ++u)
+          ++counts[random() % (n / 3)];
+      }
+      std::vector<double> x(n);
+      for (auto& v : x) v = static_cast<double>(random());
+      const std::int64_t total = std::int64_t{n} * nboot;
+      const std::uint32_t seed = random();
+      std::vector<double> ahead(total), plain(total);
+      boot::Engine e1(seed), e2(seed);
+      std::vector<std::int64_t> c1 = counts, c2 = counts;
+      {
+        Tree pool(c1.data(), n);  // automatic: on from kWavesFrom
+        boot::drawResamples(pool, n, nboot, loo, variant == 2 ? x.data() : nullptr,
+                            ahead.data(), total, e1);
+      }
+      {
+        Tree pool(c2.data(), n, boot::Waves::never);
+        boot::drawResamples(pool, n, nboot, loo, variant == 2 ? x.data() : nullptr,
+                            plain.data(), total, e2);
+      }
+      ASSERT_EQ(ahead, plain) << "n=" << n << " variant=" << variant;
+      ASSERT_TRUE(e1 == e2);
+      if (nboot > 1 && variant != 2) {
+        // Every unit drawn: each observation as often as its count.
+        std::vector<std::int64_t> seen(n, 0);
+        for (double v : ahead) ++seen[static_cast<std::size_t>(v) - 1];
+        ASSERT_EQ(seen, counts) << "n=" << n;
+      }
+    }
+  }
+}
+
+TEST(FillBalancedResamples, WavesKeepTheDrawsOfLargePools) {
+  wavesKeepTheDraws<boot::CountTree>();
+  wavesKeepTheDraws<boot::BasicCountTree<boot::PlainGroup<16>>>();
+}
+#if defined(BOOT_HAVE_WIDE_TREE)
+TEST(FillBalancedResamples, WideTreeWavesKeepTheDrawsOfLargePools) {
+  SKIP_WITHOUT_AVX2();
+  wavesKeepTheDraws<boot::WideCountTree>();
 }
 #endif
 
