@@ -27,7 +27,9 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   'type'         'bca' (default): bias-corrected and accelerated;
 %                  'per': percentile; 'basic'; 'norm': normal
 %                  approximation; 'bc': bias-corrected percentile;
-%                  'stud': studentized (bootstrap-t).
+%                  'stud': studentized (bootstrap-t); 'cal': calibrated
+%                  percentile (a second, inner bootstrap of every
+%                  resample corrects the percentile levels).
 %   'alternative'  'two-sided' (default); 'less': CI(1) is -Inf, an upper
 %                  bound; 'greater': CI(2) is Inf, a lower bound.
 %   'seed'         boot's SEED: the same SEED gives the same resamples and
@@ -43,10 +45,11 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %                  error of STAT (a scalar >= 0). Without it each
 %                  resample's standard error comes from a nested balanced
 %                  bootstrap of 'nbootstd' resamples (default 50).
+%   'nbootcal'     for 'cal': inner resamples per resample (default 200).
 %   'bootstat'     a bootstrap distribution you already have (for example
 %                  blocks computed on many workers): no resampling is
 %                  done and the interval is computed from it. Not with
-%                  'nboot', a 'seed' or 'stud'.
+%                  'nboot', a 'seed', 'stud' or 'cal'.
 %
 %   Names from other tools: MATLAB bootci's types 'percentile', 'normal',
 %   'cper' and 'corrected percentile' (= 'bc'), 'student', and R's 'perc'
@@ -73,8 +76,10 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   the estimate), se (standard deviation of BOOTSTAT, N - 1), z0, a
 %   (the acceleration: 'bca' only, 0 for 'bc', NaN otherwise), jackknife
 %   (the n leave-one-out values for 'bca', else empty), nboot, type,
-%   alpha, alternative, and for 'stud' stderr (the standard error of STAT
-%   on X) and bootstderr (1 x NBOOT, that of each resample), else empty.
+%   alpha, alternative, for 'stud' stderr (the standard error of STAT on
+%   X) and bootstderr (1 x NBOOT, that of each resample), and for 'cal'
+%   calibrated (2 x L: the levels whose order statistics are the ends);
+%   else empty.
 %   NaN values of BOOTSTAT are left out of bias and se; with infinite
 %   values they are infinite or NaN.
 %
@@ -104,6 +109,19 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   - 'bc': 'bca' with a = 0.
 %   - 'stud': z*_b = (t*_b - t^) / se*_b; t^ - se z*(1 - alpha/2),
 %     t^ - se z*(alpha/2), se from 'stderr' or the nested bootstrap on X.
+%     The nested bootstrap: for b = 1..NBOOT in order, nbootstd inner
+%     resamples of resample b, drawn by boot with the generator going on
+%     (with strata, within each stratum in the strata's order; for a
+%     matrix X, its rows), se*_b their standard deviation (N - 1); then
+%     the same for X itself.
+%   - 'cal' (Davison and Hinkley 5.6; Hall 1986; Beran 1987): the same
+%     inner resamples, nbootcal of them per resample b, and u_b =
+%     (#{t** < t^} + #{t** = t^}/2) / nbootcal over their values t**.
+%     The calibrated levels are the order statistics of the u_b at
+%     alpha/2 and 1 - alpha/2 (the rule above); the ends are t* at those
+%     levels. To repeat u_b with boot: I = boot(n, NBOOT, false, SEED);
+%     then for b = 1..NBOOT, J = boot(n, nbootcal, false, []) and the
+%     inner resamples X(I(J(:, j), b)) (rows of a matrix X).
 %   - One-sided: the open end is -Inf or Inf, the other end is that of
 %     the two-sided interval at level 2 alpha.
 %   Phi^-1 is computed with erfcinv: no toolbox is needed.
@@ -143,7 +161,9 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   once per left-out observation; a vectorized STAT once for the
 %   resamples and once for the leave-one-out samples, or in blocks of at
 %   most 2^21 values (16 MB) when they are larger. 'stud' without
-%   'stderr' costs nbootstd times more. Memory: the resamples take
+%   'stderr' costs nbootstd times more, 'cal' nbootcal times more; a
+%   vectorized STAT gets the inner resamples of many resamples at once,
+%   in blocks. Memory: the resamples take
 %   8 n NBOOT bytes (1.6 GB for n = 100 000 and 2000 resamples); beyond
 %   them bootconf holds at most one block. The leave-one-out samples are
 %   never all held: at n = 100 000 they are 80 GB of values, which a
@@ -199,7 +219,8 @@ end
 n = size(x, 1);
 counts = zeros(1, 4);   % convergence lines: sample, resamples, leave-one-out, nested
 jack = [];
-if opt.defaultStat && isempty(opt.bootstat) && ~strcmp(opt.type, 'stud')
+nested = any(strcmp(opt.type, {'stud', 'cal'})) && isempty(opt.stderr);
+if opt.defaultStat && isempty(opt.bootstat) && ~nested
   [bootstat, estimate, jack, counts(1:3)] = smoothedMedians(x, opt);
 else
   [estimate, counts(1)] = statValues(stat, source('sample', x), opt.vectorized);
@@ -216,12 +237,29 @@ end
 
 seStar = [];
 seHat = [];
-if strcmp(opt.type, 'stud')
-  [seStar, seHat, counts(4)] = studentErrors(x, Y, groups, stat, opt);
+calib = [];
+if nested
+  % STAT of the inner resamples of every resample: their spread for
+  % 'stud', where the estimate falls among them for 'cal'.
+  inner = opt.nbootstd;
+  if strcmp(opt.type, 'cal')
+    inner = opt.nbootcal;
+  end
+  [T, counts(4)] = nestedValues(x, Y, groups, stat, opt, inner);
+  if strcmp(opt.type, 'cal')
+    calib = innerRank(T, estimate);
+  else
+    seStar = std(T);   % column by column: the bits of std of each column
+    % X itself is not ordered by strata: its own rows of each stratum.
+    [seHat, found] = nestedError(x, opt.groups, stat, opt);
+    counts(4) = counts(4) + found;
+  end
+elseif strcmp(opt.type, 'stud')
+  [seStar, seHat] = studentErrors(x, Y, opt);
 end
-warnConvergence(counts, numel(bootstat), n, strcmp(opt.type, 'stud'));
+warnConvergence(counts, numel(bootstat), n, nested);
 
-[ci, info] = interval(bootstat, estimate, jack, seStar, seHat, opt);
+[ci, info] = interval(bootstat, estimate, jack, seStar, seHat, calib, opt);
 end
 
 % ---- Arguments ---------------------------------------------------------------
@@ -270,6 +308,7 @@ opt.groups = {(1:n)'};
 opt.vectorized = opt.defaultStat;
 opt.stderr = [];
 opt.nbootstd = 50;
+opt.nbootcal = 200;
 opt.bootstat = [];
 given = {};
 for k = 1:2:numel(args)
@@ -284,7 +323,7 @@ for k = 1:2:numel(args)
   end
   given{end + 1} = name; %#ok<AGROW>
   switch name
-    case {'nboot', 'nbootstd'}
+    case {'nboot', 'nbootstd', 'nbootcal'}
       opt.(name) = resampleCount(value, name);
     case 'alpha'
       if isempty(value) || ~isnumeric(value) || ~isreal(value) || ~isvector(value) || any(~(value > 0 & value < 1))
@@ -332,12 +371,18 @@ end
 if any(strcmp(given, 'nbootstd')) && (~strcmp(opt.type, 'stud') || ~isempty(opt.stderr))
   fail('badNbootstd', '''nbootstd'' is used only with type ''stud'' without ''stderr''');
 end
+if any(strcmp(given, 'nbootcal')) && ~strcmp(opt.type, 'cal')
+  fail('badNbootcal', '''nbootcal'' is used only with type ''cal''');
+end
 if ~isempty(opt.bootstat)
   if any(strcmp(given, 'nboot')) || ~isempty(opt.seed)
     fail('badBootstat', '''bootstat'' is a bootstrap distribution already drawn: ''nboot'' and ''seed'' cannot be given with it');
   end
   if strcmp(opt.type, 'stud')
     fail('badBootstat', 'type ''stud'' needs the standard error of every resample and cannot use ''bootstat''');
+  end
+  if strcmp(opt.type, 'cal')
+    fail('badBootstat', 'type ''cal'' resamples every resample again and cannot use ''bootstat''');
   end
 end
 for a = opt.alpha(opt.alpha > 0.5)
@@ -352,7 +397,7 @@ function type = typeName(value)
 % for the same intervals.
 names = {'bca', 'bca'; 'per', 'per'; 'percentile', 'per'; 'perc', 'per'; 'basic', 'basic'; ...
          'norm', 'norm'; 'normal', 'norm'; 'bc', 'bc'; 'cper', 'bc'; 'corrected percentile', 'bc'; ...
-         'stud', 'stud'; 'student', 'stud'};
+         'stud', 'stud'; 'student', 'stud'; 'cal', 'cal'; 'calibrated', 'cal'};
 if ischar(value)
   k = find(strcmpi(value, names(:, 1)), 1);
   if ~isempty(k)
@@ -360,8 +405,8 @@ if ischar(value)
     return;
   end
 end
-fail('badOption', ['unknown ''type'': use ''bca'', ''per'', ''basic'', ''norm'', ''bc'', ''stud'' ' ...
-                   '(or ''percentile'', ''perc'', ''normal'', ''cper'', ''corrected percentile'', ''student'')']);
+fail('badOption', ['unknown ''type'': use ''bca'', ''per'', ''basic'', ''norm'', ''bc'', ''stud'', ''cal'' ' ...
+                   '(or ''percentile'', ''perc'', ''normal'', ''cper'', ''corrected percentile'', ''student'', ''calibrated'')']);
 end
 
 function hint = otherToolsName(name)
@@ -373,7 +418,7 @@ switch name
   case {'r', 'n_resamples'}
     hint = ': bootconf''s ''nboot'' is the number of resamples';
   case 'method'
-    hint = ': bootconf''s ''type'' names the interval (''bca'', ''per'', ''basic'', ''norm'', ''bc'', ''stud'')';
+    hint = ': bootconf''s ''type'' names the interval (''bca'', ''per'', ''basic'', ''norm'', ''bc'', ''stud'', ''cal'')';
   case 'random_state'
     hint = ': bootconf''s ''seed'' (boot''s SEED) makes the resamples reproducible';
   case 'options'
@@ -484,11 +529,12 @@ end
 % X without observation b ('loo'), or X itself ('sample'). Its place text
 % says in errors which samples STAT was given.
 
-function src = source(what, x, I, outer)
+function src = source(what, x, I, outer, inner)
 src.what = what;           % 'sample', 'resample', 'loo' or 'nested'
 src.x = x;
 src.I = [];
-src.outer = 0;             % nested: the resample drawn from (0: X)
+src.outer = 0;             % nested: the resamples drawn from (0: X)
+src.inner = 1;             % nested: inner resamples per outer one
 if nargin > 2 && ~isempty(I)
   src.I = I;
   src.kind = 'rows';
@@ -505,6 +551,7 @@ else
 end
 if nargin > 3
   src.outer = outer;
+  src.inner = inner;
 end
 src.rows = size(x, 1) - strcmp(src.kind, 'loo');
 if strcmp(src.kind, 'rows')
@@ -654,6 +701,17 @@ switch src.what
   case 'nested'
     s = 'nested resample';
 end
+if strcmp(src.what, 'nested') && numel(src.outer) > 1
+  % A block of the inner resamples of several resamples.
+  from = src.outer(ceil(first / src.inner));
+  if numel(cols) == 1
+    s = sprintf('nested resample %d of resample %d', first - (ceil(first / src.inner) - 1) * src.inner, from);
+  else
+    s = sprintf('the nested resamples of resamples %d to %d (one vectorized call on a %d x %d matrix)', ...
+                from, src.outer(ceil(last / src.inner)), src.rows, numel(cols));
+  end
+  return;
+end
 if numel(cols) == 1
   s = sprintf('%s %d', s, first);
 else
@@ -698,26 +756,14 @@ if strcmp(opt.type, 'bca')
 end
 end
 
-function [seStar, seHat, lines] = studentErrors(x, Y, groups, stat, opt)
-% The standard error of STAT on every resample and on X: from 'stderr',
-% or from a nested balanced bootstrap of nbootstd resamples of each.
+function [seStar, seHat] = studentErrors(x, Y, opt)
+% The standard error of STAT on every resample and on X, from 'stderr'.
 nboot = size(Y, 2);
 seStar = zeros(1, nboot);
-lines = 0;
-if ~isempty(opt.stderr)
-  for b = 1:nboot
-    seStar(b) = standardError(opt.stderr, resampleOf(x, Y, b), sprintf('resample %d', b));
-  end
-  seHat = standardError(opt.stderr, x, 'the sample X');
-  return;
-end
 for b = 1:nboot
-  [seStar(b), found] = nestedError(resampleOf(x, Y, b), groups, stat, opt, b);
-  lines = lines + found;
+  seStar(b) = standardError(opt.stderr, resampleOf(x, Y, b), sprintf('resample %d', b));
 end
-% X itself is not ordered by strata: its own rows of each stratum.
-[seHat, found] = nestedError(x, opt.groups, stat, opt, 0);
-lines = lines + found;
+seHat = standardError(opt.stderr, x, 'the sample X');
 end
 
 function se = standardError(fun, y, where)
@@ -743,14 +789,68 @@ else
 end
 end
 
-function [se, lines] = nestedError(y, groups, stat, opt, outer)
-I = resampleRows(groups, opt.nbootstd, []);
-if size(y, 2) == 1
-  [t, lines] = statValues(stat, source('nested', reshape(y(I), size(I)), [], outer), opt.vectorized);
-else
-  [t, lines] = statValues(stat, source('nested', y, I, outer), false);
+function [T, lines] = nestedValues(x, Y, groups, stat, opt, inner)
+% STAT of the inner balanced resamples of each resample, inner of them per
+% resample, drawn by boot in resample order with the generator going on
+% (with strata, stratum after stratum): T(j, b) for inner resample j of
+% resample b. A vectorized STAT gets the inner resamples of many resamples
+% at once, in blocks of bounded size.
+[n, nboot] = size(Y);
+T = zeros(inner, nboot);
+lines = 0;
+if size(x, 2) == 1 && opt.vectorized && n > 1
+  width = max(1, floor(blockValues() / (n * inner)));
+  for first = 1:width:nboot
+    outer = first:min(first + width - 1, nboot);
+    block = zeros(n, inner * numel(outer));
+    for j = 1:numel(outer)
+      if numel(groups) == 1
+        % boot of the values: the draws of boot(n, ...), without indexing.
+        block(:, (j - 1) * inner + 1:j * inner) = boot(Y(:, outer(j)), inner, false, []);
+      else
+        block(:, (j - 1) * inner + 1:j * inner) = innerSamples(Y(:, outer(j)), groups, inner);
+      end
+    end
+    [t, found] = statValues(stat, source('nested', block, [], outer, inner), true);
+    T(:, outer) = reshape(t, inner, numel(outer));
+    lines = lines + found;
+  end
+  return;
 end
+for b = 1:nboot
+  if size(x, 2) == 1
+    src = source('nested', innerSamples(Y(:, b), groups, inner), [], b, inner);
+  else
+    src = source('nested', x(Y(:, b), :), resampleRows(groups, inner, []), b, inner);
+  end
+  [t, found] = statValues(stat, src, opt.vectorized);
+  T(:, b) = t';
+  lines = lines + found;
+end
+end
+
+function [se, lines] = nestedError(x, groups, stat, opt)
+% The nested bootstrap's standard error of STAT on X itself.
+if size(x, 2) == 1
+  src = source('nested', innerSamples(x, groups, opt.nbootstd), [], 0, opt.nbootstd);
+else
+  src = source('nested', x, resampleRows(groups, opt.nbootstd, []), 0, opt.nbootstd);
+end
+[t, lines] = statValues(stat, src, opt.vectorized);
 se = std(t);
+end
+
+function Y = innerSamples(y, groups, inner)
+% inner balanced resamples of the values y, the generator going on.
+I = resampleRows(groups, inner, []);
+Y = reshape(y(I), size(I));
+end
+
+function u = innerRank(T, estimate)
+% Where the estimate falls among each resample's inner values: the share
+% below it, values equal to it counting one half (NaN values left out).
+kept = sum(~isnan(T), 1);
+u = (sum(T < estimate, 1) + sum(T == estimate, 1) / 2) ./ kept;
 end
 
 function lines = countLines(out)
@@ -780,7 +880,7 @@ end
 
 % ---- Intervals ---------------------------------------------------------------
 
-function [ci, info] = interval(bootstat, estimate, jack, seStar, seHat, opt)
+function [ci, info] = interval(bootstat, estimate, jack, seStar, seHat, calib, opt)
 nboot = numel(bootstat);
 t = sort(bootstat(~isnan(bootstat)));   % infinite values stay: they are order statistics too
 B = numel(t);
@@ -788,7 +888,7 @@ centre = sum(t) / B;
 info = struct('estimate', estimate, 'bias', centre - estimate, 'se', sqrt(sum((t - centre) .^ 2) / (B - 1)), ...
               'z0', normInv((sum(t < estimate) + sum(t == estimate) / 2) / B), 'a', NaN, 'jackknife', jack, ...
               'nboot', nboot, 'type', opt.type, 'alpha', opt.alpha, 'alternative', opt.alternative, ...
-              'stderr', seHat, 'bootstderr', seStar);
+              'stderr', seHat, 'bootstderr', seStar, 'calibrated', []);
 
 % One-sided: the other end of the two-sided interval at level 2 alpha.
 level = opt.alpha;
@@ -843,6 +943,19 @@ switch opt.type
     else
       z = normInv(high);
       ci = [estimate - info.bias - z * info.se; estimate - info.bias + z * info.se];
+    end
+  case 'cal'
+    % The calibrated levels: the order statistics of the inner ranks at
+    % the nominal levels; then the resamples' order statistics there.
+    u = sort(calib(~isnan(calib)));
+    if numel(u) < 2
+      degenerate('there are fewer than 2 resamples with inner values that are not NaN');
+    else
+      [q, extremeLevel] = orderStat(u, [low, high]);
+      info.calibrated = [q(1:L); q(L + 1:end)];
+      [v, extreme] = orderStat(t, q);
+      extreme = extreme | extremeLevel;
+      ci = [v(1:L); v(L + 1:end)];
     end
   case {'bca', 'bc'}
     if ~isfinite(info.z0)
@@ -1362,6 +1475,137 @@ end
 %! assert (! isempty (strfind (out, "'alpha' 0.95 gives a 5% interval: 'alpha' is 1 minus the confidence level, so a 95% interval is 'alpha', 0.05")));
 %! assert (ci(2) - ci(1) < 0.1 * diff (bootconf (x, @mean, "bootstat", t, "type", "per")));
 
+%!function u = innerRanksByHand (x, stat, nboot, inner, seed, strata)
+%! ## u_b as the help writes it: one boot call per resample, in resample
+%! ## order, the generator going on; ties with the estimate count one half.
+%! n = rows (x);
+%! estimate = stat (x);
+%! if (isempty (strata))
+%!   I = boot (n, nboot, false, seed);
+%! else
+%!   r1 = find (strata == 1); r2 = find (strata == 2);
+%!   I = [r1(boot(numel (r1), nboot, false, seed)); r2(boot(numel (r2), nboot, false, []))];
+%! endif
+%! u = zeros (1, nboot);
+%! for b = 1:nboot
+%!   y = x(I(:, b), :);
+%!   if (isempty (strata))
+%!     J = boot (n, inner, false, []);
+%!   else
+%!     m = numel (r1);
+%!     J = [boot(m, inner, false, []); m + boot(n - m, inner, false, [])];
+%!   endif
+%!   tz = zeros (1, inner);
+%!   for j = 1:inner
+%!     tz(j) = stat (y(J(:, j), :));
+%!   endfor
+%!   u(b) = (sum (tz < estimate) + sum (tz == estimate) / 2) / inner;
+%! endfor
+%!endfunction
+
+%!function v = orderStatAt (t, q)
+%! ## t*(q) through the percentile interval, whose rule is tested by hand
+%! ## above; the extreme levels take the extreme values.
+%! if (q <= 0 || q >= 1)
+%!   v = ifelse_extreme (t, q);
+%! elseif (q < 0.5)
+%!   v = bootconf ([0 1], @(y) 0, "bootstat", t, "type", "per", "alpha", 2 * q)(1);
+%! else
+%!   v = bootconf ([0 1], @(y) 0, "bootstat", t, "type", "per", "alpha", 2 * (1 - q))(2);
+%! endif
+%!endfunction
+
+%!function v = ifelse_extreme (t, q)
+%! if (q <= 0)
+%!   v = min (t);
+%! else
+%!   v = max (t);
+%! endif
+%!endfunction
+
+%!test
+%! ## 'cal': the calibrated levels are the order statistics of the u_b
+%! ## (worked out here with plain boot calls) at alpha/2 and 1 - alpha/2,
+%! ## and the ends the resamples' order statistics at those levels; the
+%! ## same for a vectorized STAT, with strata, and for a matrix X.
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! x = exp (sin (1:25)');
+%! u = innerRanksByHand (x, @mean, 150, 40, 3, []);
+%! for vectorized = [false true]
+%!   [ci, t, info] = bootconf (x, @mean, "type", "cal", "nboot", 150, "nbootcal", 40, ...
+%!                             "seed", 3, "vectorized", vectorized, "alpha", 0.1);
+%!   levels = bootconf ([0 1], @(v) 0, "bootstat", u, "type", "per", "alpha", 0.1);
+%!   assert (info.calibrated, levels);
+%!   assert (ci, [orderStatAt(t, levels(1)); orderStatAt(t, levels(2))], 1e-12);
+%! end
+%! g = [1 2 1 2 2 1 1 2 1 2 1 2 2 2 1 1 2 1 2 1 1 2 2 1 2]';
+%! [~, ~, info] = bootconf (x, @mean, "type", "cal", "nboot", 60, "nbootcal", 20, ...
+%!                          "seed", 5, "strata", g, "vectorized", true);
+%! assert (info.calibrated, bootconf ([0 1], @(v) 0, "bootstat", ...
+%!         innerRanksByHand (x, @mean, 60, 20, 5, g), "type", "per"));
+%! xy = [x, cos(1:25)'];
+%! r = @(d) sum (d(:, 1) .* d(:, 2)) / sum (d(:, 1));
+%! [~, ~, info] = bootconf (xy, r, "type", "cal", "nboot", 40, "nbootcal", 15, "seed", 6);
+%! assert (info.calibrated, bootconf ([0 1], @(v) 0, "bootstat", ...
+%!         innerRanksByHand (xy, r, 40, 15, 6, []), "type", "per"));
+
+%!test
+%! ## 'cal' is invariant under a monotone map of the statistic: the same
+%! ## levels, and the ends move with an affine map.
+%! x = exp (cos (1:30)');
+%! [ci, ~, info] = bootconf (x, @mean, "type", "cal", "nboot", 300, "nbootcal", 50, "seed", 8, "vectorized", true);
+%! [ci_exp, ~, info_exp] = bootconf (x, @(Y) exp (mean (Y)), "type", "cal", "nboot", 300, "nbootcal", 50, "seed", 8, "vectorized", true);
+%! assert (info_exp.calibrated, info.calibrated);
+%! assert (log (ci_exp), ci, 1e-3);
+%! ci_aff = bootconf (x, @(Y) 3 * mean (Y) - 2, "type", "cal", "nboot", 300, "nbootcal", 50, "seed", 8, "vectorized", true);
+%! assert (ci_aff, 3 * ci - 2, 1e-12);
+%! ## Inner values all equal (a statistic constant on most resamples):
+%! ## still levels in [0, 1] and ends in order.
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! [ci, ~, info] = bootconf ([zeros(19, 1); 1], @(Y) max (Y), "type", "cal", "nboot", 100, ...
+%!                           "nbootcal", 20, "seed", 1, "vectorized", true);
+%! assert (all (info.calibrated(:) >= 0 & info.calibrated(:) <= 1) && ci(1) <= ci(2));
+%! assert (bootconf (5 * ones (8, 1), @mean, "type", "cal", "nboot", 20, "nbootcal", 10, "seed", 1), [5; 5]);
+
+%!test
+%! ## The nested bootstrap of 'stud', vectorized in blocks: the standard
+%! ## errors of a plain loop of boot calls, bit for bit (inner resamples of
+%! ## each resample in order, then of X).
+%! x = exp (sin (2 * (1:30))');
+%! [~, ~, info] = bootconf (x, @mean, "type", "stud", "nboot", 120, "nbootstd", 25, "seed", 2, "vectorized", true);
+%! Y = boot (x, 120, false, 2);
+%! se = zeros (1, 120);
+%! for b = 1:120
+%!   se(b) = std (mean (boot (Y(:, b), 25, false, [])));
+%! end
+%! assert (info.bootstderr, se);
+%! assert (info.stderr, std (mean (boot (x, 25, false, []))));
+%! [~, ~, info2] = bootconf (x, @mean, "type", "stud", "nboot", 120, "nbootstd", 25, "seed", 2);
+%! assert (info2.bootstderr, se);
+%! ## Errors in the nested calls name the resample.
+%! err = [];
+%! try
+%!   bootconf (x, @(Y) mean (Y) + 1i * (size (Y, 2) > 200), "type", "cal", "nboot", 30, "nbootcal", 20, "vectorized", true);
+%! catch err
+%! end
+%! assert (err.message, "bootconf: a vectorized STAT must give 1 x 600 real values for an n x 600 input: it gave a complex double of size 1x600 for the nested resamples of resamples 1 to 30 (one vectorized call on a 30 x 600 matrix)");
+
+%!test
+%! ## A small coverage check CI can afford: the 90% calibrated interval of
+%! ## the smoothed median of 15 normal values (true value 0).
+%! randn ("state", 11);
+%! sets = 100; covered = 0;
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! for k = 1:sets
+%!   ci = bootconf (randn (15, 1), [], "type", "cal", "alpha", 0.1, "nboot", 200, "nbootcal", 50, "seed", k);
+%!   covered += ci(1) <= 0 && 0 <= ci(2);
+%! end
+%! assert (covered / sets >= 0.8 && covered / sets <= 0.98);
+
+%!error <bootconf: type 'cal' resamples every resample again and cannot use 'bootstat'> bootconf (1:5, @mean, "bootstat", 1:10, "type", "cal")
+%!error <bootconf: 'nbootcal' is used only with type 'cal'> bootconf (1:5, @mean, "nbootcal", 20)
+%!error <bootconf: 'nbootcal' must be a whole number of at least 2> bootconf (1:5, @mean, "type", "cal", "nbootcal", 1)
+
 %!error <bootconf: X must hold at least 2 observations \(it holds 1\)> bootconf (3)
 %!error <bootconf: X must hold at least 2 observations> bootconf (3, @mean, "bootstat", 1:10)
 %!error <bootconf: X comes first: bootconf\(X, STAT, 'nboot', NBOOT, name, value, ...\); MATLAB's bootci\(NBOOT, BOOTFUN, X\) order is not bootconf's> bootconf (2000, @mean, 1:10)
@@ -1395,7 +1639,7 @@ end
 %!error <bootconf: the smoothed median, the default STAT, needs a vector X> bootconf (ones (4, 2))
 %!error <bootconf: options must come in name-value pairs> bootconf (1:5, [], "nboot")
 %!error <bootconf: unknown option 'nbot'> bootconf (1:5, [], "nbot", 10)
-%!error <bootconf: unknown 'type': use 'bca', 'per', 'basic', 'norm', 'bc', 'stud'> bootconf (1:5, [], "type", "bcx")
+%!error <bootconf: unknown 'type': use 'bca', 'per', 'basic', 'norm', 'bc', 'stud', 'cal'> bootconf (1:5, [], "type", "bcx")
 %!error <bootconf: unknown 'alternative'> bootconf (1:5, [], "alternative", "both")
 %!error <bootconf: 'nboot' must be a whole number of at least 2> bootconf (1:5, [], "nboot", 1)
 %!error <bootconf: 'nboot' must be a whole number of at least 2> bootconf (1:5, [], "nboot", 10.5)
