@@ -46,6 +46,8 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %                  resample's standard error comes from a nested balanced
 %                  bootstrap of 'nbootstd' resamples (default 50).
 %   'nbootcal'     for 'cal': inner resamples per resample (default 200).
+%   'null'         THETA0, a value or a vector of them: INFO.p gets the
+%                  p-value of each, from the same resamples (below).
 %   'bootstat'     a bootstrap distribution you already have (for example
 %                  blocks computed on many workers): no resampling is
 %                  done and the interval is computed from it. Not with
@@ -79,7 +81,7 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   alpha, alternative, for 'stud' stderr (the standard error of STAT on
 %   X) and bootstderr (1 x NBOOT, that of each resample), and for 'cal'
 %   calibrated (2 x L: the levels whose order statistics are the ends);
-%   else empty.
+%   else empty; and p, the p-values of 'null' (else empty).
 %   NaN values of BOOTSTAT are left out of bias and se; with infinite
 %   values they are infinite or NaN.
 %
@@ -124,6 +126,17 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %     inner resamples X(I(J(:, j), b)) (rows of a matrix X).
 %   - One-sided: the open end is -Inf or Inf, the other end is that of
 %     the two-sided interval at level 2 alpha.
+%   - P-values, by inverting the interval: p is the smallest alpha at
+%     which this type's interval (two-sided, or as 'alternative' says)
+%     leaves THETA0 out, so p < alpha exactly when the interval at alpha
+%     does. With A = sup{q : lower end at level q <= THETA0} and
+%     C = inf{q : upper end at level q >= THETA0}, p = min(1, 2A, 2(1-C))
+%     two-sided, 1 - C for 'less', A for 'greater': the order statistic
+%     rule inverted ('per'; 'basic' and 'stud' reflected about t^), the
+%     BCa and calibrated levels inverted, 'norm' in closed form. Below
+%     2/(B+1) (one-sided 1/(B+1)) the ends are extreme order statistics:
+%     such a p is bounded by the resamples, with a warning; THETA0 beyond
+%     every bootstrap value gives p = 0.
 %   Phi^-1 is computed with erfcinv: no toolbox is needed.
 %
 %   Where R's boot.ci differs: R counts only t* < t^ in z0 (the same
@@ -132,10 +145,15 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   BCa upper end misses more often) and R drops infinite bootstrap
 %   values, which bootconf keeps as order statistics.
 %
-%   Which type: for smooth statistics (mean, variance, smoothed median)
-%   'bca' is the usual choice. For the plain median the jackknife takes
-%   only two values at odd n, so its acceleration is poor: use 'per', or
-%   the smoothed median (the default STAT).
+%   Which type (a coverage study of 90% intervals, 1000 data sets per
+%   case, normal and exponential data, n = 15 and 40: docs/coverage.md in
+%   the source tree): for the smoothed median every type covers within
+%   about 1.5 points of nominal; 'stud' comes closest, 'cal' errs on the
+%   safe side at n = 15, 'per' and 'bca' run a point under at 1/30 of
+%   the cost. For the plain median use 'per' (or 'bca', nearly the same
+%   with ties counted one half): 'stud' fails on it (0.82 to 0.86), and
+%   its jackknife takes only two values at odd n. For smooth statistics
+%   (mean, variance) 'bca' is the usual choice.
 %
 %   Warnings, not errors (the work goes on):
 %   - STAT(X) NaN or infinite: every end is NaN, with one warning; no
@@ -197,7 +215,8 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   observations, X after NBOOT (MATLAB's order), an unknown or repeated
 %   option or an unknown type, an 'nboot' below 2 or not whole, an
 %   'alpha' outside (0, 1), strata of the wrong length, 'stderr' without
-%   'stud', a negative or non-scalar standard error from 'stderr'. When
+%   'stud', 'nbootcal' without 'cal', a 'null' of NaN, a negative or
+%   non-scalar standard error from 'stderr'. When
 %   STAT fails, or gives no real scalar (a complex one included), the
 %   error says on which samples: the sample X, resample b, the
 %   leave-one-out sample without observation i (n - 1 rows), a nested
@@ -310,6 +329,7 @@ opt.stderr = [];
 opt.nbootstd = 50;
 opt.nbootcal = 200;
 opt.bootstat = [];
+opt.null = [];
 given = {};
 for k = 1:2:numel(args)
   name = args{k};
@@ -351,6 +371,11 @@ for k = 1:2:numel(args)
         fail('badStderr', '''stderr'' must be a function handle');
       end
       opt.stderr = value;
+    case 'null'
+      if isempty(value) || ~isnumeric(value) || ~isreal(value) || ~isvector(value) || any(isnan(value))
+        fail('badNull', '''null'' must be a real value or vector of values (THETA0), not NaN');
+      end
+      opt.null = double(value(:)');
     case 'bootstat'
       if isempty(value) || ~isnumeric(value) || ~isreal(value) || ~isvector(value)
         fail('badBootstat', '''bootstat'' must be a non-empty real vector');
@@ -385,10 +410,16 @@ if ~isempty(opt.bootstat)
     fail('badBootstat', 'type ''cal'' resamples every resample again and cannot use ''bootstat''');
   end
 end
-for a = opt.alpha(opt.alpha > 0.5)
+large = opt.alpha(opt.alpha > 0.5);
+if ~isempty(large)
+  more = '';
+  if numel(large) > 1
+    more = sprintf(' (and %d more levels above 0.5)', numel(large) - 1);
+  end
+  a = large(1);
   warning('bootconf:largeAlpha', ...
           ['bootconf: ''alpha'' %g gives a %g%% interval: ''alpha'' is 1 minus the confidence level, ' ...
-           'so a %g%% interval is ''alpha'', %g'], a, 100 * (1 - a), 100 * a, 1 - a);
+           'so a %g%% interval is ''alpha'', %g%s'], a, 100 * (1 - a), 100 * a, 1 - a, more);
 end
 end
 
@@ -888,7 +919,10 @@ centre = sum(t) / B;
 info = struct('estimate', estimate, 'bias', centre - estimate, 'se', sqrt(sum((t - centre) .^ 2) / (B - 1)), ...
               'z0', normInv((sum(t < estimate) + sum(t == estimate) / 2) / B), 'a', NaN, 'jackknife', jack, ...
               'nboot', nboot, 'type', opt.type, 'alpha', opt.alpha, 'alternative', opt.alternative, ...
-              'stderr', seHat, 'bootstderr', seStar, 'calibrated', []);
+              'stderr', seHat, 'bootstderr', seStar, 'calibrated', [], 'p', []);
+if ~isempty(opt.null)
+  info.p = NaN(size(opt.null));
+end
 
 % One-sided: the other end of the two-sided interval at level 2 alpha.
 level = opt.alpha;
@@ -930,6 +964,7 @@ end
 % lower end's levels, then the upper end's.
 extreme = false(1, 2 * L);
 undefined = false(1, L);
+z = [];   % the sorted studentized values, or for 'cal' the inner ranks
 switch opt.type
   case 'per'
     [v, extreme] = orderStat(t, [low, high]);
@@ -948,6 +983,7 @@ switch opt.type
     % The calibrated levels: the order statistics of the inner ranks at
     % the nominal levels; then the resamples' order statistics there.
     u = sort(calib(~isnan(calib)));
+    z = u;
     if numel(u) < 2
       degenerate('there are fewer than 2 resamples with inner values that are not NaN');
     else
@@ -978,12 +1014,18 @@ switch opt.type
     end
   case 'stud'
     [z, enough] = studentized(bootstat, estimate, seStar, seHat);
+    if ~enough
+      z = [];
+    end
     if enough
       [v, extreme] = orderStat(z, [high, low]);
       ci = estimate - seHat * [v(1:L); v(L + 1:end)];
     end
 end
 
+if ~isempty(opt.null) && ~all(isnan(ci(:))) && (numel(z) >= 2 || ~any(strcmp(opt.type, {'stud', 'cal'})))
+  info.p = pValue(opt.null, t, z, estimate, info, seHat, opt);
+end
 extreme([undefined, undefined]) = false;
 if any(usedEnds(extreme(1:L), extreme(L + 1:end), opt.alternative))
   warning('bootconf:extremeOrder', ...
@@ -994,6 +1036,108 @@ if strcmp(opt.alternative, 'less')
 elseif strcmp(opt.alternative, 'greater')
   ci(2, :) = Inf;
 end
+end
+
+function p = pValue(theta, t, z, estimate, info, seHat, opt)
+% The smallest alpha at which the interval leaves THETA0 out, from the same
+% values and rules: for the lower end, A = sup{q : end at level q <= theta}
+% (the interval at alpha leaves theta out below exactly when alpha/2 > A);
+% for the upper end, C = inf{q : end at level q >= theta}.
+switch opt.type
+  case 'per'
+    A = levelBelow(t, theta);
+    C = levelAbove(t, theta);
+  case 'basic'
+    % The percentile ends reflected about the estimate.
+    A = 1 - levelAbove(t, 2 * estimate - theta);
+    C = 1 - levelBelow(t, 2 * estimate - theta);
+  case 'stud'
+    A = 1 - levelAbove(z, (estimate - theta) / seHat);
+    C = 1 - levelBelow(z, (estimate - theta) / seHat);
+  case 'norm'
+    A = normCdf((theta - estimate + info.bias) / info.se);
+    C = A;
+  case {'bca', 'bc'}
+    A = bcaNominal(levelBelow(t, theta), info.z0, info.a);
+    C = bcaNominal(levelAbove(t, theta), info.z0, info.a);
+  case 'cal'
+    % Through the calibrated levels (z holds the sorted inner ranks). A
+    % theta beyond every value is beyond every level, also a level of 0
+    % or 1, which the inner ranks can reach.
+    A = levelBelow(z, levelBelow(t, theta));
+    C = levelAbove(z, levelAbove(t, theta));
+    A(theta < t(1)) = 0;
+    C(theta > t(end)) = 1;
+end
+switch opt.alternative
+  case 'two-sided'
+    p = min(1, 2 * min(A, 1 - C));
+    bound = 2 / (numel(t) + 1);
+  case 'less'
+    p = 1 - C;
+    bound = 1 / (numel(t) + 1);
+  otherwise
+    p = A;
+    bound = 1 / (numel(t) + 1);
+end
+if ~strcmp(opt.type, 'norm') && any(p < bound)
+  warning('bootconf:extremeOrder', ...
+          ['bootconf: a p-value below %g, where the interval''s ends are extreme order statistics ' ...
+           '(%d bootstrap values): it is bounded by the resamples, use more of them'], bound, numel(t));
+end
+end
+
+function q = levelBelow(s, theta)
+% sup{q : s*(q) <= theta} for the order statistic rule on the sorted s:
+% 0 below every value, 1 from the largest on.
+q = zeros(size(theta));
+for i = 1:numel(theta)
+  if theta(i) < s(1)
+    q(i) = 0;
+  elseif theta(i) >= s(end)
+    q(i) = 1;
+  else
+    q(i) = levelBetween(s, find(s <= theta(i), 1, 'last'), theta(i));
+  end
+end
+end
+
+function q = levelAbove(s, theta)
+% inf{q : s*(q) >= theta}: 0 up to the smallest value, 1 above every one.
+q = ones(size(theta));
+for i = 1:numel(theta)
+  if theta(i) <= s(1)
+    q(i) = 0;
+  elseif theta(i) <= s(end)
+    q(i) = levelBetween(s, find(s < theta(i), 1, 'last'), theta(i));
+  end
+end
+end
+
+function q = levelBetween(s, k, theta)
+% The level at which the interpolation between s_(k) and s_(k+1), on the
+% normal scale, reaches theta; an infinite neighbour is reached at once.
+B = numel(s);
+if s(k) == -Inf
+  f = 1;
+elseif s(k + 1) == Inf
+  f = 0;
+else
+  f = (theta - s(k)) / (s(k + 1) - s(k));
+end
+zk = normInv(k / (B + 1));
+q = normCdf(zk + f * (normInv((k + 1) / (B + 1)) - zk));
+end
+
+function q = bcaNominal(level, z0, a)
+% The nominal level whose BCa level is the given one (the inverse of
+% bcaLevel); levels the adjustment never reaches go to 0 or 1.
+v = normInv(level) - z0;
+q = normCdf(v ./ (1 + a * v) - z0);
+q(1 + a * v <= 0 & v < 0) = 0;
+q(1 + a * v <= 0 & v > 0) = 1;
+q(level <= 0) = 0;
+q(level >= 1) = 1;
 end
 
 function used = usedEnds(lower, upper, alternative)
@@ -1605,6 +1749,62 @@ end
 %!error <bootconf: type 'cal' resamples every resample again and cannot use 'bootstat'> bootconf (1:5, @mean, "bootstat", 1:10, "type", "cal")
 %!error <bootconf: 'nbootcal' is used only with type 'cal'> bootconf (1:5, @mean, "nbootcal", 20)
 %!error <bootconf: 'nbootcal' must be a whole number of at least 2> bootconf (1:5, @mean, "type", "cal", "nbootcal", 1)
+
+%!test
+%! ## P-values by test inversion: for every type and alternative, p < alpha
+%! ## exactly when the interval at alpha leaves THETA0 out, on a grid of
+%! ## THETA0 (inside, beyond and at the estimate) and alpha.
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! warning ("off", "bootconf:largeAlpha", "local");
+%! x = exp (sin (1:30)');
+%! rand ("state", 3);
+%! thetas = [0.9 + 0.9 * rand(1, 12), 0.5, 3, mean(x)];
+%! alphas = 0.01:0.01:0.99;
+%! [~, t] = bootconf (x, @mean, "nboot", 400, "seed", 1, "vectorized", true);
+%! se = @(v) std (v) / sqrt (numel (v));
+%! calls = {{"per"}, {"basic"}, {"norm"}, {"bc"}, {"bca"}, {"stud", "stderr", se}, ...
+%!          {"cal", "nbootcal", 30}};
+%! for c = 1:numel (calls)
+%!   for alt = {"two-sided", "less", "greater"}
+%!     a = alphas(strcmp (alt{1}, "two-sided") | alphas < 0.5);
+%!     if (any (strcmp (calls{c}{1}, {"stud", "cal"})))
+%!       args = {"nboot", 400, "seed", 1, "vectorized", true};
+%!     else
+%!       args = {"bootstat", t};
+%!     end
+%!     args = [args, {"type"}, calls{c}, {"alternative", alt{1}}];
+%!     ci = bootconf (x, @mean, args{:}, "alpha", a);
+%!     [~, ~, info] = bootconf (x, @mean, args{:}, "null", thetas);
+%!     for i = 1:numel (thetas)
+%!       out = ci(1, :) > thetas(i) | ci(2, :) < thetas(i);
+%!       assert (isequal (out, info.p(i) < a), "%s %s theta %g", calls{c}{1}, alt{1}, thetas(i));
+%!     end
+%!   end
+%! end
+
+%!test
+%! ## P-values worked out by hand. Percentile, B = 9 values 1..9: THETA0 = 5
+%! ## is the median (p = 1); THETA0 = 2 is t_(2), level 2/10, so the
+%! ## two-sided p is 0.4 and the one-sided ones 0.8 and 0.2.
+%! t = 1:9;
+%! [~, ~, info] = bootconf ([5 5], @(y) 5, "bootstat", t, "type", "per", "null", [5 2]);
+%! assert (info.p, [1 0.4], 1e-12);
+%! [~, ~, info] = bootconf ([5 5], @(y) 5, "bootstat", t, "type", "per", "null", 2, "alternative", "less");
+%! assert (info.p, 0.8, 1e-12);
+%! [~, ~, info] = bootconf ([5 5], @(y) 5, "bootstat", t, "type", "per", "null", 2, "alternative", "greater");
+%! assert (info.p, 0.2, 1e-12);
+%! ## Normal: 2 (1 - Phi(|THETA0 - (t^ - bias)| / se)).
+%! [~, ~, info] = bootconf ([5 5], @(y) 4, "bootstat", t, "type", "norm", "null", 7);
+%! assert (info.p, erfc ((7 - 3) / std (t) / sqrt (2)), 1e-12);
+%! ## THETA0 beyond every bootstrap value: p = 0, with a warning that the
+%! ## resamples bound it.
+%! out = evalc ("[~, ~, info] = bootconf ([5 5], @(y) 5, 'bootstat', t, 'type', 'per', 'null', 12);");
+%! assert (info.p, 0);
+%! assert (! isempty (strfind (out, "a p-value below 0.2, where the interval's ends are extreme order statistics")));
+%! [~, ~, info] = bootconf ([5 5], @(y) 5, "bootstat", t, "type", "per");
+%! assert (isempty (info.p));
+
+%!error <bootconf: 'null' must be a real value or vector of values \(THETA0\), not NaN> bootconf (1:5, @mean, "null", NaN)
 
 %!error <bootconf: X must hold at least 2 observations \(it holds 1\)> bootconf (3)
 %!error <bootconf: X must hold at least 2 observations> bootconf (3, @mean, "bootstat", 1:10)
