@@ -960,73 +960,26 @@ if t(1) == t(B)
           B, t(1));
 end
 
-% Each type as its formula reads; v holds the order statistics of the
-% lower end's levels, then the upper end's.
-extreme = false(1, 2 * L);
-undefined = false(1, L);
-z = [];   % the sorted studentized values, or for 'cal' the inner ranks
+% Each type in a function of its own: its ends at the lower levels low and
+% the upper levels high (NaN where it is not defined), which of them are
+% extreme order statistics, and its inversion for p-values.
 switch opt.type
   case 'per'
-    [v, extreme] = orderStat(t, [low, high]);
-    ci = [v(1:L); v(L + 1:end)];
+    [ci, extreme, invert] = percentileType(t, low, high);
   case 'basic'
-    [v, extreme] = orderStat(t, [high, low]);
-    ci = 2 * estimate - [v(1:L); v(L + 1:end)];
+    [ci, extreme, invert] = basicType(t, low, high, estimate);
   case 'norm'
-    if any(isinf(t))
-      degenerate(sprintf('%d bootstrap values are infinite, so their mean and variance are not finite', sum(isinf(t))));
-    else
-      z = normInv(high);
-      ci = [estimate - info.bias - z * info.se; estimate - info.bias + z * info.se];
-    end
-  case 'cal'
-    % The calibrated levels: the order statistics of the inner ranks at
-    % the nominal levels; then the resamples' order statistics there.
-    u = sort(calib(~isnan(calib)));
-    z = u;
-    if numel(u) < 2
-      degenerate('there are fewer than 2 resamples with inner values that are not NaN');
-    else
-      [q, extremeLevel] = orderStat(u, [low, high]);
-      info.calibrated = [q(1:L); q(L + 1:end)];
-      [v, extreme] = orderStat(t, q);
-      extreme = extreme | extremeLevel;
-      ci = [v(1:L); v(L + 1:end)];
-    end
+    [ci, extreme, invert] = normalType(t, high, info);
   case {'bca', 'bc'}
-    if ~isfinite(info.z0)
-      degenerate('z0 is infinite: every bootstrap value lies below the estimate, or every one above');
-    elseif ~isfinite(info.a)
-      degenerate('the acceleration is not defined: the leave-one-out values are all equal or not finite');
-    else
-      [q, pole] = bcaLevel([low, high], info.z0, info.a);
-      [v, extreme] = orderStat(t, q);
-      ci = [v(1:L); v(L + 1:end)];
-      undefined = usedEnds(pole(1:L), pole(L + 1:end), opt.alternative) | ...
-                  (strcmp(opt.alternative, 'two-sided') & q(1:L) > q(L + 1:end));
-      if any(undefined)
-        warning('bootconf:degenerate', ...
-                ['bootconf: the BCa levels are not defined at alpha = %s (1 - a (z0 + z) <= 0 or the levels ' ...
-                 'out of order, with a = %g and z0 = %g): those ends are NaN'], ...
-                mat2str(opt.alpha(undefined)), info.a, info.z0);
-        ci(:, undefined) = NaN;
-      end
-    end
+    [ci, extreme, invert] = bcaType(t, low, high, info, opt);
   case 'stud'
-    [z, enough] = studentized(bootstat, estimate, seStar, seHat);
-    if ~enough
-      z = [];
-    end
-    if enough
-      [v, extreme] = orderStat(z, [high, low]);
-      ci = estimate - seHat * [v(1:L); v(L + 1:end)];
-    end
+    [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat);
+  case 'cal'
+    [ci, extreme, invert, info.calibrated] = calibratedType(t, low, high, calib);
 end
-
-if ~isempty(opt.null) && ~all(isnan(ci(:))) && (numel(z) >= 2 || ~any(strcmp(opt.type, {'stud', 'cal'})))
-  info.p = pValue(opt.null, t, z, estimate, info, seHat, opt);
+if ~isempty(opt.null) && ~isempty(invert)
+  info.p = pValue(opt.null, invert, B, opt);
 end
-extreme([undefined, undefined]) = false;
 if any(usedEnds(extreme(1:L), extreme(L + 1:end), opt.alternative))
   warning('bootconf:extremeOrder', ...
           'bootconf: extreme order statistics were used as endpoints (%d bootstrap values): use more resamples', B);
@@ -1038,52 +991,134 @@ elseif strcmp(opt.alternative, 'greater')
 end
 end
 
-function p = pValue(theta, t, z, estimate, info, seHat, opt)
-% The smallest alpha at which the interval leaves THETA0 out, from the same
-% values and rules: for the lower end, A = sup{q : end at level q <= theta}
-% (the interval at alpha leaves theta out below exactly when alpha/2 > A);
-% for the upper end, C = inf{q : end at level q >= theta}.
-switch opt.type
-  case 'per'
-    A = levelBelow(t, theta);
-    C = levelAbove(t, theta);
-  case 'basic'
-    % The percentile ends reflected about the estimate.
-    A = 1 - levelAbove(t, 2 * estimate - theta);
-    C = 1 - levelBelow(t, 2 * estimate - theta);
-  case 'stud'
-    A = 1 - levelAbove(z, (estimate - theta) / seHat);
-    C = 1 - levelBelow(z, (estimate - theta) / seHat);
-  case 'norm'
-    A = normCdf((theta - estimate + info.bias) / info.se);
-    C = A;
-  case {'bca', 'bc'}
-    A = bcaNominal(levelBelow(t, theta), info.z0, info.a);
-    C = bcaNominal(levelAbove(t, theta), info.z0, info.a);
-  case 'cal'
-    % Through the calibrated levels (z holds the sorted inner ranks). A
-    % theta beyond every value is beyond every level, also a level of 0
-    % or 1, which the inner ranks can reach.
-    A = levelBelow(z, levelBelow(t, theta));
-    C = levelAbove(z, levelAbove(t, theta));
-    A(theta < t(1)) = 0;
-    C(theta > t(end)) = 1;
+function [ci, extreme, invert] = percentileType(t, low, high)
+% t*(alpha/2), t*(1 - alpha/2).
+[v, extreme] = orderStat(t, [low, high]);
+ci = reshape(v, [], 2)';
+invert = @(theta) deal(levelBelow(t, theta), levelAbove(t, theta));
 end
+
+function [ci, extreme, invert] = basicType(t, low, high, estimate)
+% 2 t^ - t*(1 - alpha/2), 2 t^ - t*(alpha/2): the percentile ends
+% reflected about the estimate.
+[v, extreme] = orderStat(t, [high, low]);
+ci = 2 * estimate - reshape(v, [], 2)';
+invert = @(theta) deal(1 - levelAbove(t, 2 * estimate - theta), 1 - levelBelow(t, 2 * estimate - theta));
+end
+
+function [ci, extreme, invert] = normalType(t, high, info)
+% t^ - bias -/+ z(1 - alpha/2) se.
+L = numel(high);
+ci = NaN(2, L);
+extreme = false(1, 2 * L);
+invert = [];
+if any(isinf(t))
+  degenerate(sprintf('%d bootstrap values are infinite, so their mean and variance are not finite', sum(isinf(t))));
+  return;
+end
+centre = info.estimate - info.bias;
+z = normInv(high);
+ci = [centre - z * info.se; centre + z * info.se];
+invert = @(theta) deal(normCdf((theta - centre) / info.se), normCdf((theta - centre) / info.se));
+end
+
+function [ci, extreme, invert] = bcaType(t, low, high, info, opt)
+% t* at the BCa levels; NaN for the levels past the adjustment's pole (or
+% out of order), with a warning.
+L = numel(low);
+ci = NaN(2, L);
+extreme = false(1, 2 * L);
+invert = [];
+if ~isfinite(info.z0)
+  degenerate('z0 is infinite: every bootstrap value lies below the estimate, or every one above');
+  return;
+elseif ~isfinite(info.a)
+  degenerate('the acceleration is not defined: the leave-one-out values are all equal or not finite');
+  return;
+end
+[q, pole] = bcaLevel([low, high], info.z0, info.a);
+[v, extreme] = orderStat(t, q);
+ci = reshape(v, [], 2)';
+undefined = usedEnds(pole(1:L), pole(L + 1:end), opt.alternative) | ...
+            (strcmp(opt.alternative, 'two-sided') & q(1:L) > q(L + 1:end));
+if any(undefined)
+  warning('bootconf:degenerate', ...
+          ['bootconf: the BCa levels are not defined at alpha = %s (1 - a (z0 + z) <= 0 or the levels ' ...
+           'out of order, with a = %g and z0 = %g): those ends are NaN'], ...
+          mat2str(opt.alpha(undefined)), info.a, info.z0);
+  ci(:, undefined) = NaN;
+  extreme([undefined, undefined]) = false;
+end
+invert = @(theta) deal(bcaNominal(levelBelow(t, theta), info.z0, info.a), ...
+                       bcaNominal(levelAbove(t, theta), info.z0, info.a));
+end
+
+function [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat)
+% t^ - se z*(1 - alpha/2), t^ - se z*(alpha/2).
+L = numel(low);
+ci = NaN(2, L);
+extreme = false(1, 2 * L);
+invert = [];
+[z, enough] = studentized(bootstat, estimate, seStar, seHat);
+if enough
+  [v, extreme] = orderStat(z, [high, low]);
+  ci = estimate - seHat * reshape(v, [], 2)';
+  invert = @(theta) deal(1 - levelAbove(z, (estimate - theta) / seHat), ...
+                         1 - levelBelow(z, (estimate - theta) / seHat));
+end
+end
+
+function [ci, extreme, invert, levels] = calibratedType(t, low, high, calib)
+% The calibrated levels, the order statistics of the inner ranks at the
+% nominal levels; then t* at those levels.
+L = numel(low);
+ci = NaN(2, L);
+extreme = false(1, 2 * L);
+invert = [];
+levels = [];
+u = sort(calib(~isnan(calib)));
+if numel(u) < 2
+  degenerate('there are fewer than 2 resamples with inner values that are not NaN');
+  return;
+end
+[q, extremeLevel] = orderStat(u, [low, high]);
+levels = reshape(q, [], 2)';
+[v, extreme] = orderStat(t, q);
+extreme = extreme | extremeLevel;
+ci = reshape(v, [], 2)';
+invert = @(theta) calibratedInverse(t, u, theta);
+end
+
+function [A, C] = calibratedInverse(t, u, theta)
+% Through the calibrated levels. A theta beyond every value is beyond
+% every level, also a level of 0 or 1, which the inner ranks can reach.
+A = levelBelow(u, levelBelow(t, theta));
+C = levelAbove(u, levelAbove(t, theta));
+A(theta < t(1)) = 0;
+C(theta > t(end)) = 1;
+end
+
+function p = pValue(theta, invert, B, opt)
+% The smallest alpha at which the interval leaves THETA0 out, from the type's
+% own inversion: A = sup{q : lower end at level q <= theta} (the interval at
+% alpha leaves theta out below exactly when alpha/2 > A) and
+% C = inf{q : upper end at level q >= theta}.
+[A, C] = invert(theta);
 switch opt.alternative
   case 'two-sided'
     p = min(1, 2 * min(A, 1 - C));
-    bound = 2 / (numel(t) + 1);
+    bound = 2 / (B + 1);
   case 'less'
     p = 1 - C;
-    bound = 1 / (numel(t) + 1);
+    bound = 1 / (B + 1);
   otherwise
     p = A;
-    bound = 1 / (numel(t) + 1);
+    bound = 1 / (B + 1);
 end
 if ~strcmp(opt.type, 'norm') && any(p < bound)
   warning('bootconf:extremeOrder', ...
           ['bootconf: a p-value below %g, where the interval''s ends are extreme order statistics ' ...
-           '(%d bootstrap values): it is bounded by the resamples, use more of them'], bound, numel(t));
+           '(%d bootstrap values): it is bounded by the resamples, use more of them'], bound, B);
 end
 end
 
