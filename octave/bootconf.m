@@ -276,7 +276,7 @@ if nested
 elseif strcmp(opt.type, 'stud')
   [seStar, seHat] = studentErrors(x, Y, opt);
 end
-warnConvergence(counts, numel(bootstat), n, nested);
+warnConvergence(counts, numel(bootstat), n, strcmp(opt.type, 'bca'), nested);
 
 [ci, info] = interval(bootstat, estimate, jack, seStar, seHat, calib, opt);
 end
@@ -895,12 +895,18 @@ if ~isempty(rest)
 end
 end
 
-function warnConvergence(counts, nboot, n, nested)
+function warnConvergence(counts, nboot, n, loo, nested)
+% One warning for quorvane's convergence lines, naming only the samples
+% this call computed.
 if sum(counts) == 0
   return;
 end
-text = sprintf('%d in the %d resamples, %d in the %d leave-one-out samples and %d in the sample itself', ...
-               counts(2), nboot, counts(3), n, counts(1));
+if loo
+  text = sprintf('%d in the %d resamples, %d in the %d leave-one-out samples and %d in the sample itself', ...
+                 counts(2), nboot, counts(3), n, counts(1));
+else
+  text = sprintf('%d in the %d resamples and %d in the sample itself', counts(2), nboot, counts(1));
+end
 if nested
   text = sprintf('%s, and %d in the nested resamples', text, counts(4));
 end
@@ -1867,6 +1873,7 @@ end
 %! out = evalc ("ci = bootconf (y, @(v) quorvane (v, [], 0), 'nboot', 20, 'seed', 1, 'type', 'per');");
 %! assert (isempty (strfind (out, "Root finding")));
 %! assert (! isempty (strfind (out, "did not converge within 25 iterations")));
+%! assert (isempty (strfind (out, "leave-one-out")));   # 'per' computes none
 
 %!error <bootconf: X must not be empty> bootconf ([])
 %!error <bootconf: X must be a real, full numeric vector or matrix> bootconf ([1 2 3] * 1i)
