@@ -239,19 +239,15 @@ n = size(x, 1);
 counts = zeros(1, 4);   % convergence lines: sample, resamples, leave-one-out, nested
 jack = [];
 nested = any(strcmp(opt.type, {'stud', 'cal'})) && isempty(opt.stderr);
-if opt.defaultStat && isempty(opt.bootstat) && ~nested
-  [bootstat, estimate, jack, counts(1:3)] = smoothedMedians(x, opt);
+[estimate, counts(1)] = statValues(stat, source('sample', x), opt.vectorized);
+if isempty(opt.bootstat)
+  [bootstat, counts(2), Y, groups] = statOfResamples(x, stat, opt);
 else
-  [estimate, counts(1)] = statValues(stat, source('sample', x), opt.vectorized);
-  if isempty(opt.bootstat)
-    [bootstat, counts(2), Y, groups] = statOfResamples(x, stat, opt);
-  else
-    bootstat = opt.bootstat;
-  end
-  if strcmp(opt.type, 'bca')
-    [jack, counts(3)] = statValues(stat, source('loo', x), opt.vectorized);
-    jack = jack';
-  end
+  bootstat = opt.bootstat;
+end
+if strcmp(opt.type, 'bca')
+  [jack, counts(3)] = statValues(stat, source('loo', x), opt.vectorized);
+  jack = jack';
 end
 
 seStar = [];
@@ -269,8 +265,14 @@ if nested
     calib = innerRank(T, estimate);
   else
     seStar = std(T);   % column by column: the bits of std of each column
-    % X itself is not ordered by strata: its own rows of each stratum.
-    [seHat, found] = nestedError(x, opt.groups, stat, opt);
+    % X itself, drawn last, labelled 0; its rows are not ordered by
+    % strata: its own rows of each stratum.
+    own = x;
+    if size(x, 2) > 1
+      own = (1:n)';
+    end
+    [T, found] = nestedValues(x, own, opt.groups, stat, opt, inner, 0);
+    seHat = std(T);
     counts(4) = counts(4) + found;
   end
 elseif strcmp(opt.type, 'stud')
@@ -770,23 +772,6 @@ if isnumeric(v) && ~isreal(v)
 end
 end
 
-function [t, estimate, jack, lines] = smoothedMedians(x, opt)
-% The smoothed median of the resamples (quorvane's one call for all of
-% them), of X and, for 'bca', of the n leave-one-out samples.
-lines = zeros(1, 3);
-Y = resampleValues(x, opt);
-out = evalc('t = quorvane(Y);');
-clear Y;
-lines(2) = countLines(out);
-out = evalc('estimate = quorvane(x);');
-lines(1) = countLines(out);
-jack = [];
-if strcmp(opt.type, 'bca')
-  [jack, lines(3)] = statValues(@quorvane, source('loo', x), true);
-  jack = jack';
-end
-end
-
 function [seStar, seHat] = studentErrors(x, Y, opt)
 % The standard error of STAT on every resample and on X, from 'stderr'.
 nboot = size(Y, 2);
@@ -820,16 +805,21 @@ else
 end
 end
 
-function [T, lines] = nestedValues(x, Y, groups, stat, opt, inner)
-% STAT of the inner balanced resamples of each resample, inner of them per
+function [T, lines] = nestedValues(x, Y, groups, stat, opt, inner, labels)
+% STAT of the inner balanced resamples of each resample (values of a vector
+% X, or rows of a matrix X, in the columns of Y), inner of them per
 % resample, drawn by boot in resample order with the generator going on
 % (with strata, stratum after stratum): T(j, b) for inner resample j of
 % resample b. A vectorized STAT gets the inner resamples of many resamples
-% at once, in blocks of bounded size.
+% at once, in blocks of bounded size. Errors name resample labels(b)
+% (default b; 0 is X itself).
 [n, nboot] = size(Y);
+if nargin < 7
+  labels = 1:nboot;
+end
 T = zeros(inner, nboot);
 lines = 0;
-if size(x, 2) == 1 && opt.vectorized && n > 1
+if size(x, 2) == 1 && opt.vectorized
   width = max(1, floor(blockValues() / (n * inner)));
   for first = 1:width:nboot
     outer = first:min(first + width - 1, nboot);
@@ -842,7 +832,7 @@ if size(x, 2) == 1 && opt.vectorized && n > 1
         block(:, (j - 1) * inner + 1:j * inner) = innerSamples(Y(:, outer(j)), groups, inner);
       end
     end
-    [t, found] = statValues(stat, source('nested', block, [], outer, inner), true);
+    [t, found] = statValues(stat, source('nested', block, [], labels(outer), inner), true);
     T(:, outer) = reshape(t, inner, numel(outer));
     lines = lines + found;
   end
@@ -850,25 +840,14 @@ if size(x, 2) == 1 && opt.vectorized && n > 1
 end
 for b = 1:nboot
   if size(x, 2) == 1
-    src = source('nested', innerSamples(Y(:, b), groups, inner), [], b, inner);
+    src = source('nested', innerSamples(Y(:, b), groups, inner), [], labels(b), inner);
   else
-    src = source('nested', x(Y(:, b), :), resampleRows(groups, inner, []), b, inner);
+    src = source('nested', x(Y(:, b), :), resampleRows(groups, inner, []), labels(b), inner);
   end
   [t, found] = statValues(stat, src, opt.vectorized);
   T(:, b) = t';
   lines = lines + found;
 end
-end
-
-function [se, lines] = nestedError(x, groups, stat, opt)
-% The nested bootstrap's standard error of STAT on X itself.
-if size(x, 2) == 1
-  src = source('nested', innerSamples(x, groups, opt.nbootstd), [], 0, opt.nbootstd);
-else
-  src = source('nested', x, resampleRows(groups, opt.nbootstd, []), 0, opt.nbootstd);
-end
-[t, lines] = statValues(stat, src, opt.vectorized);
-se = std(t);
 end
 
 function Y = innerSamples(y, groups, inner)
@@ -997,6 +976,14 @@ elseif strcmp(opt.alternative, 'greater')
 end
 end
 
+function [ci, extreme, invert] = noEnds(L)
+% The ends of an interval that is not defined: NaN, none extreme, no
+% inversion for p-values.
+ci = NaN(2, L);
+extreme = false(1, 2 * L);
+invert = [];
+end
+
 function [ci, extreme, invert] = percentileType(t, low, high)
 % t*(alpha/2), t*(1 - alpha/2).
 [v, extreme] = orderStat(t, [low, high]);
@@ -1014,10 +1001,7 @@ end
 
 function [ci, extreme, invert] = normalType(t, high, info)
 % t^ - bias -/+ z(1 - alpha/2) se.
-L = numel(high);
-ci = NaN(2, L);
-extreme = false(1, 2 * L);
-invert = [];
+[ci, extreme, invert] = noEnds(numel(high));
 if any(isinf(t))
   degenerate(sprintf('%d bootstrap values are infinite, so their mean and variance are not finite', sum(isinf(t))));
   return;
@@ -1031,10 +1015,7 @@ end
 function [ci, extreme, invert] = bcaType(t, low, high, info, opt)
 % t* at the BCa levels; NaN for the levels past the adjustment's pole (or
 % out of order), with a warning.
-L = numel(low);
-ci = NaN(2, L);
-extreme = false(1, 2 * L);
-invert = [];
+[ci, extreme, invert] = noEnds(numel(low));
 if ~isfinite(info.z0)
   degenerate('z0 is infinite: every bootstrap value lies below the estimate, or every one above');
   return;
@@ -1045,6 +1026,7 @@ end
 [q, pole] = bcaLevel([low, high], info.z0, info.a);
 [v, extreme] = orderStat(t, q);
 ci = reshape(v, [], 2)';
+L = numel(low);
 undefined = usedEnds(pole(1:L), pole(L + 1:end), opt.alternative) | ...
             (strcmp(opt.alternative, 'two-sided') & q(1:L) > q(L + 1:end));
 if any(undefined)
@@ -1061,10 +1043,7 @@ end
 
 function [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat)
 % t^ - se z*(1 - alpha/2), t^ - se z*(alpha/2).
-L = numel(low);
-ci = NaN(2, L);
-extreme = false(1, 2 * L);
-invert = [];
+[ci, extreme, invert] = noEnds(numel(low));
 [z, enough] = studentized(bootstat, estimate, seStar, seHat);
 if enough
   [v, extreme] = orderStat(z, [high, low]);
@@ -1077,10 +1056,7 @@ end
 function [ci, extreme, invert, levels] = calibratedType(t, low, high, calib)
 % The calibrated levels, the order statistics of the inner ranks at the
 % nominal levels; then t* at those levels.
-L = numel(low);
-ci = NaN(2, L);
-extreme = false(1, 2 * L);
-invert = [];
+[ci, extreme, invert] = noEnds(numel(low));
 levels = [];
 u = sort(calib(~isnan(calib)));
 if numel(u) < 2
