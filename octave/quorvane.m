@@ -38,6 +38,12 @@
 %   tolerances with the default TOL and 4.8 with TOL = 0.01, and 1 and 3
 %   of the 600 lay beyond 2. Ask for a smaller TOL where that matters.
 %
+%   The result follows the scale of the data: quorvane(c * X) is c times
+%   quorvane(X), bit for bit when c is a power of two and within the
+%   tolerance otherwise, for data from about 1e-300 to 1e300. (The pair
+%   terms hold fourth powers of the spread; a slice whose range lies
+%   outside 2^-64 to 2^64 is worked on scaled by a power of two.)
+%
 %   A slice holding Inf or -Inf has an infinite default tolerance, so it
 %   returns its ordinary median; with TOL given it runs all 25 iterations
 %   and warns.
@@ -116,6 +122,24 @@
 %! X = exp (sin ((1:30)' * (1:20)));
 %! out = evalc ("m = quorvane (X, [], 0);");
 %! assert (numel (strfind (out, "Root finding failed")) >= 15);
+%!test
+%! ## The same result at every scale: a power of two scales it bit for bit,
+%! ## a power of ten within two tolerances, with no convergence line.
+%! randn ("state", 31);
+%! x = exp (randn (20, 1));
+%! m = quorvane (x);
+%! tol = 1e-4 * (max (x) - min (x));
+%! for k = -990:30:990
+%!   out = evalc ("mk = quorvane (x * 2 ^ k);");
+%!   assert (mk, m * 2 ^ k);
+%!   assert (out, "");
+%! endfor
+%! for p = -300:10:300
+%!   c = 10 ^ p;
+%!   out = evalc ("mc = quorvane ([x, 2 * x] * c);");
+%!   assert (abs (mc / c - [m, 2 * m]) <= 2 * [tol, 2 * tol]);
+%!   assert (out, "");
+%! endfor
 %!test
 %! out = evalc ("m = quorvane ([1 2 Inf], [], 0.5);");
 %! assert (m, Inf);

@@ -27,6 +27,20 @@ double midpoint(double a, double b) {
   return mean;
 }
 
+// The power of two that brings a finite, nonzero range upper - lower into
+// [1, 2), or 0 where the range is already within 2^+-kSafeExponent (or is 0,
+// infinite or NaN: nothing to scale). A range that overflows is halved
+// first.
+int scaleExponent(double lower, double upper) {
+  if (!(std::isfinite(lower) && std::isfinite(upper) && lower < upper)) {
+    return 0;
+  }
+  const double range = upper - lower;
+  const int e = std::isinf(range) ? std::ilogb(0.5 * upper - 0.5 * lower) + 1
+                                  : std::ilogb(range);
+  return e < -kSafeExponent || e >= kSafeExponent ? e : 0;
+}
+
 }  // namespace
 
 PreparedSlice prepareSlice(const double* x, std::int32_t i,
@@ -62,17 +76,32 @@ PreparedSlice prepareSlice(const double* x, std::int32_t i,
     for (std::int32_t j = k + 1; j < n; ++j) {
       if (upper < v[j]) upper = v[j];
     }
-    slice.estimate = half == k ? midpoint(belowMax, v[k]) : v[k];
     slice.lower = k == 0 ? v[0] : lower;
     slice.upper = upper;
+    slice.exponent = scaleExponent(slice.lower, slice.upper);
+    if (slice.exponent != 0) {
+      // A power of two scales every value exactly (short of values so far
+      // below the range that they round to it, and to 0, in any scale), so
+      // the refinement meets the operations the same data meet at an
+      // ordinary scale, and the result scales back exactly. The median is
+      // taken from the scaled values, for the same reason.
+      const int e = -slice.exponent;
+      for (std::int32_t j = 0; j < n; ++j) v[j] = std::ldexp(v[j], e);
+      belowMax = std::ldexp(belowMax, e);
+      slice.lower = std::ldexp(slice.lower, e);
+      slice.upper = std::ldexp(slice.upper, e);
+      if (tol) tol = std::ldexp(*tol, e);
+    }
+    slice.estimate = half == k ? midpoint(belowMax, v[k]) : v[k];
   }
   slice.tolerance = tol ? *tol : (slice.upper - slice.lower) * 0.0001;
   return slice;
 }
 
-double refineSmoothedMedian(const PreparedSlice& slice,
-                            std::int32_t sliceNumber, int dim,
-                            int* iterations) {
+namespace {
+
+double refineInSliceScale(const PreparedSlice& slice, std::int32_t sliceNumber,
+                          int dim, int* iterations) {
   int unused = 0;
   int& iteration = iterations ? *iterations : unused;
   iteration = 0;
@@ -121,6 +150,15 @@ double refineSmoothedMedian(const PreparedSlice& slice,
     }
     if (upper - lower <= tolerance) return m;
   }
+}
+
+}  // namespace
+
+double refineSmoothedMedian(const PreparedSlice& slice,
+                            std::int32_t sliceNumber, int dim,
+                            int* iterations) {
+  const double m = refineInSliceScale(slice, sliceNumber, dim, iterations);
+  return slice.exponent == 0 ? m : std::ldexp(m, slice.exponent);
 }
 
 }  // namespace quorvane

@@ -504,9 +504,14 @@ std::vector<Case> quorvaneCases() {
       {"1 2 Inf warns for row 1", Q,
        in(ARG(row({1, 2, kInf})), ARG(e()), ARG(s(0.5))), 1,
        exactly({1, 1}, {kInf}, warning("row", 1)), kAnyModule},
-      {"1e308 and 1.7e308 stay inside the data", Q,
-       in(ARG(col({1e308, 1.7e308}))), 1,
-       exactly({1, 1}, {1.35e308}, warning("column", 1)), kAnyModule},
+      // Worked on divided by 2^1023: the pair terms stay finite and the two
+      // values converge at once on their mean, as at any ordinary scale.
+      {"1e308 and 1.7e308 give their mean", Q,
+       in(ARG(col({1e308, 1.7e308}))), 1, exactly({1, 1}, {1.35e308}),
+       kAnyModule},
+      {"2^-1000 times 0 1 10 is 2^-1000 times its result", Q,
+       in(ARG(col({0, 0x1p-1000, 10 * 0x1p-1000}))), 1,
+       near({1, 1}, {m0110 * 0x1p-1000}, {1e-3 * 0x1p-1000}), kAnyModule},
       {"default TOL: no warning", Q,
        in(ARG(col({3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5}))), 1,
        [](const CallResult& r, const Caller&) -> std::string {

@@ -34,11 +34,14 @@ PreparedSlice prepareColumn(const std::vector<double>& values,
                       tol, scratch);
 }
 
+// Expected values in the data's own units; a slice held scaled is compared
+// after scaling back.
 struct PrepareCase {
   std::vector<double> values;
   std::optional<double> tol;
   std::int32_t n;
   double estimate, lower, upper, tolerance;
+  int exponent = 0;
 };
 
 TEST(PrepareSlice, MedianBracketAndTolerance) {
@@ -54,23 +57,37 @@ TEST(PrepareSlice, MedianBracketAndTolerance) {
       {{5, 1, 3}, 0.5, 3, 3, 1, 5, 0.5},
       {{1.7e308, 1.7e308}, {}, 2, 1.7e308, 1.7e308, 1.7e308, 0},
       {{-1.7e308, -1.7e308}, {}, 2, -1.7e308, -1.7e308, -1.7e308, 0},
+      // The range overflows: held divided by 2^1024, with the default
+      // tolerance a share of the (scaled) range.
       {{1.7e308, 1.5e308, -1e308, 1.6e308},
        {},
        4,
        1.55e308,
        -1e308,
        1.7e308,
-       (1.7e308 - -1e308) * 0.0001},
+       1.7e308 * 0.0001 + 1e308 * 0.0001,
+       1024},
+      {{3e-300, 1e-300, 5e-300}, {}, 3, 3e-300, 1e-300, 5e-300, 4e-304, -995},
+      {{3e-300, 1e-300, 5e-300}, 1e-301, 3, 3e-300, 1e-300, 5e-300, 1e-301,
+       -995},
+      // Within 2^+-64 nothing is scaled.
+      {{5e18, 0, 1e19}, {}, 3, 5e18, 0, 1e19, 1e19 * 0.0001, 0},
   };
   std::vector<double> scratch;
   for (const PrepareCase& c : cases) {
     const PreparedSlice s = prepareColumn(c.values, c.tol, scratch);
+    const auto back = [&s](double v) { return std::ldexp(v, s.exponent); };
     EXPECT_EQ(s.n, c.n);
-    EXPECT_EQ(s.estimate, c.estimate);
-    EXPECT_EQ(s.lower, c.lower);
-    EXPECT_EQ(s.upper, c.upper);
-    EXPECT_DOUBLE_EQ(s.tolerance, c.tolerance);
+    EXPECT_EQ(s.exponent, c.exponent) << c.values[0];
+    EXPECT_EQ(back(s.estimate), c.estimate);
+    EXPECT_EQ(back(s.lower), c.lower);
+    EXPECT_EQ(back(s.upper), c.upper);
+    EXPECT_DOUBLE_EQ(back(s.tolerance), c.tolerance);
     EXPECT_EQ(s.values, scratch.data());
+    if (s.exponent != 0) {
+      const double range = s.upper - s.lower;
+      EXPECT_TRUE(range >= 1 && range < 2) << range;
+    }
   }
 }
 
@@ -78,8 +95,10 @@ TEST(PrepareSlice, EvenMeanKeepsPlainBitsWhenNoOverflow) {
   std::vector<double> scratch;
   const double tiny = std::numeric_limits<double>::denorm_min();
   // (a + b) * 0.5 and 0.5 * a + 0.5 * b differ for these; the plain form holds.
+  // Subnormal values are held scaled up, where the mean is exact.
   const PreparedSlice s = prepareColumn({tiny, 2 * tiny}, {}, scratch);
-  EXPECT_EQ(s.estimate, (tiny + 2 * tiny) * 0.5);
+  EXPECT_EQ(s.estimate * std::ldexp(tiny, -s.exponent), 1.5);
+  EXPECT_EQ(std::ldexp(s.estimate, s.exponent), (tiny + 2 * tiny) * 0.5);
 }
 
 TEST(PrepareSlice, AllNaNGivesNaNStart) {
@@ -202,16 +221,81 @@ TEST(RefineSmoothedMedian, WorkedExamplesAndTheirEvaluationCounts) {
   standin::takePrinted();
 }
 
-// Found by the fuzzer: the pair sums overflow to NaN at these magnitudes, every
-// iteration takes the midpoint, and upper + lower overflowed to Inf.
-TEST(RefineSmoothedMedian, MidpointOfHugeBracketStaysFinite) {
+// Found by the fuzzer: unscaled, the pair sums overflow to NaN at these
+// magnitudes, every iteration takes the midpoint, and upper + lower
+// overflowed to Inf. Scaled, two values converge at once on their mean.
+TEST(RefineSmoothedMedian, HugeValuesConvergeOnTheirMean) {
   std::vector<double> scratch;
   const PreparedSlice s = prepareColumn({1e308, 1.7e308}, {}, scratch);
   standin::takePrinted();
   const double result = refineSmoothedMedian(s, 1, kColumnWise);
   EXPECT_EQ(result, 0.5 * 1.7e308 + 0.5 * 1e308);
-  EXPECT_EQ(standin::takePrinted(),
-            "warning: Root finding failed to reach tolerance for column 1 \n");
+  EXPECT_EQ(standin::takePrinted(), "");
+}
+
+// The objective is homogeneous: S(c m; c x) = c S(m; x). A power of two
+// scales every IEEE operation exactly, so from 2^-1074 to 2^1023 the result
+// is the power of two times the result at scale 1, bit for bit, with the
+// same number of evaluations and no warning; a decimal scale within the
+// tolerance's accuracy. Before scaling, 1e-80 gave a result 27 tolerances
+// off and 1e110 one in the middle of the range.
+TEST(RefineSmoothedMedian, FollowsEveryScale) {
+  std::mt19937_64 random(31);
+  std::lognormal_distribution<double> skewed(0.0, 1.0);
+  std::vector<double> scratch;
+  for (int rep = 0; rep < 20; ++rep) {
+    std::vector<double> x(static_cast<std::size_t>(3 + rep * 7));
+    for (double& v : x) v = skewed(random);
+    if (rep % 4 == 1) x[1] = x[0];  // a tie
+    const PreparedSlice s1 = prepareColumn(x, {}, scratch);
+    int evaluations1 = 0;
+    const double r1 = refineSmoothedMedian(s1, 1, kColumnWise, &evaluations1);
+    const double truth = bruteForceMinimiser(x);
+    ASSERT_LE(std::fabs(r1 - truth), 2 * s1.tolerance);
+    // Powers of two: as far as every value stays normal and finite.
+    const double top = *std::max_element(x.begin(), x.end());
+    const double bottom = *std::min_element(x.begin(), x.end());
+    for (int k = -1000; k <= 1000; k += 8) {
+      if (std::ilogb(top) + k > 1023 || std::ilogb(bottom) + k < -1022)
+        continue;
+      std::vector<double> y(x);
+      for (double& v : y) v = std::ldexp(v, k);
+      const PreparedSlice s = prepareColumn(y, {}, scratch);
+      int evaluations = 0;
+      const double r = refineSmoothedMedian(s, 1, kColumnWise, &evaluations);
+      EXPECT_EQ(r, std::ldexp(r1, k)) << "rep " << rep << ", 2^" << k;
+      EXPECT_EQ(evaluations, evaluations1) << "rep " << rep << ", 2^" << k;
+      // A TOL given scales with the data too.
+      const PreparedSlice t =
+          prepareColumn(y, std::ldexp(0.01, k), scratch);
+      EXPECT_EQ(std::ldexp(t.tolerance, t.exponent), std::ldexp(0.01, k));
+    }
+    // Decimal scales: within two tolerances of the exact minimiser, scaled.
+    for (int p = -300; p <= 300; p += 10) {
+      const double c = std::pow(10.0, p);
+      std::vector<double> y(x);
+      for (double& v : y) v *= c;
+      const PreparedSlice s = prepareColumn(y, {}, scratch);
+      const double r = refineSmoothedMedian(s, 1, kColumnWise);
+      EXPECT_LE(std::fabs(r / c - truth), 2.0001 * s1.tolerance)
+          << "rep " << rep << ", 1e" << p;
+    }
+    EXPECT_EQ(standin::takePrinted(), "");
+  }
+}
+
+// Values of both signs, huge and near 0 together: scaled by their range, so
+// the values near 0 are 0 to the refinement, as they are beside the range.
+TEST(RefineSmoothedMedian, HugeRangeWithValuesNearZero) {
+  std::vector<double> scratch;
+  const std::vector<double> x = {-1e300, 1e-300, 0, 2e300, 5e300};
+  const PreparedSlice s = prepareColumn(x, {}, scratch);
+  const double r = refineSmoothedMedian(s, 1, kColumnWise);
+  const std::vector<double> unit = {-1, 0, 0, 2, 5};
+  const PreparedSlice s1 = prepareColumn(unit, {}, scratch);
+  const double r1 = refineSmoothedMedian(s1, 1, kColumnWise);
+  EXPECT_NEAR(r / 1e300, r1, 1e-12);
+  EXPECT_EQ(standin::takePrinted(), "");
 }
 
 TEST(RefineSmoothedMedian, RangeWithinToleranceKeepsTheMedian) {
