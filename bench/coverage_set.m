@@ -5,6 +5,7 @@ function r = coverage_set(cell, c, k)
 warning('off', 'bootconf:extremeOrder');
 warning('off', 'bootconf:noConvergence');
 warning('off', 'bootconf:degenerate');
+warning('off', 'bootconf:smallStderr');
 randn('state', 100000 * c + k);
 rand('state', 100000 * c + k);
 if strcmp(cell.law, 'normal')
@@ -17,12 +18,14 @@ if strcmp(cell.stat, 'smoothed median')
   stat = @quorvane;
 end
 r = zeros(1, 12);
+% 'per' and 'bca' on the same resamples (the same SEED), each call timed
+% whole: 'per' draws and evaluates them too, but computes no jackknife.
 t0 = cputime();
-[ci, t] = bootconf(x, stat, 'alpha', 0.1, 'nboot', 1000, 'seed', k, 'vectorized', true);
+ci = bootconf(x, stat, 'alpha', 0.1, 'type', 'per', 'nboot', 1000, 'seed', k, 'vectorized', true);
+r(1:3) = [ci', cputime() - t0];
+t0 = cputime();
+ci = bootconf(x, stat, 'alpha', 0.1, 'nboot', 1000, 'seed', k, 'vectorized', true);
 r(4:6) = [ci', cputime() - t0];
-t0 = cputime();
-ci = bootconf(x, stat, 'alpha', 0.1, 'type', 'per', 'bootstat', t);
-r(1:3) = [ci', cputime() - t0 + r(6)];   % the same resamples: their cost too
 t0 = cputime();
 ci = bootconf(x, stat, 'alpha', 0.1, 'type', 'stud', 'nboot', 1000, 'nbootstd', 50, 'seed', k, ...
               'vectorized', true);

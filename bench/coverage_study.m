@@ -81,7 +81,8 @@ function summary = writeTable(cells, types, results, sets, file)
 % and CPU per interval; summary(c, type, :) = [coverage lowerMiss upperMiss].
 summary = zeros(numel(cells), numel(types), 3);
 fid = fopen(file, 'w');
-fprintf(fid, '| estimator | data | n | type | coverage | lower miss | upper miss | mean length | CPU per interval |\n');
+fprintf(fid, ['| estimator | data | n | type | coverage (± 1 SE) | lower miss (± 1 SE) | upper miss (± 1 SE) ' ...
+              '| mean length | CPU per interval |\n']);
 fprintf(fid, '|---|---|---|---|---|---|---|---|---|\n');
 for c = 1:numel(cells)
   R = results{c};

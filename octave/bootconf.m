@@ -33,7 +33,11 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   'alternative'  'two-sided' (default); 'less': CI(1) is -Inf, an upper
 %                  bound; 'greater': CI(2) is Inf, a lower bound.
 %   'seed'         boot's SEED: the same SEED gives the same resamples and
-%                  the same CI. Default, or []: the generator goes on.
+%                  the same CI. Default, or []: the generator goes on. A
+%                  whole number from 0 to 4294967295, of any numeric
+%                  class; 0 gives the resamples of 1 (a warning says so),
+%                  and fractions, negative and larger values, which boot
+%                  would fold into another SEED, are refused.
 %   'strata'       one group label per observation (numbers, logicals or
 %                  a cell array of strings): balanced resamples within
 %                  each stratum, so every resample keeps the strata's
@@ -136,7 +140,18 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %     BCa and calibrated levels inverted, 'norm' in closed form. Below
 %     2/(B+1) (one-sided 1/(B+1)) the ends are extreme order statistics:
 %     such a p is bounded by the resamples, with a warning; THETA0 beyond
-%     every bootstrap value gives p = 0.
+%     every bootstrap value gives p = 0. The ends are computed in floating
+%     point (2 t^ - t* rounds), so p is then settled against them: it is
+%     the largest alpha at which the interval, computed as CI is, keeps
+%     THETA0, also where THETA0 is a bootstrap value among ties. About a
+%     millisecond per THETA0.
+%   - Levels: a level within rounding of a ratio k/(B+1) is that ratio
+%     (so alpha = 0.1 with B = 999 ends on t_(50) itself).
+%   - Scale: every end, INFO and p follow a scaling of X (for a STAT with
+%     STAT(c X) = c STAT(X)) from 1e-300 to 1e300: sums of squares and
+%     cubes (se, the acceleration, the nested standard errors) are taken
+%     of values divided by a power of two, so none over- or underflows;
+%     a power of two c gives c times the results bit for bit.
 %   Phi^-1 is computed with erfcinv: no toolbox is needed.
 %
 %   Where R's boot.ci differs: R counts only t* < t^ in z0 (the same
@@ -159,7 +174,9 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   - STAT(X) NaN or infinite: every end is NaN, with one warning; no
 %     interval is made from the resamples that avoid the cause.
 %   - NaN values of BOOTSTAT (or of the studentized values) are left out,
-%     with a warning that says how many. Infinite ones stay: an end that
+%     with a warning that says how many, and how many resamples hold only
+%     NaN values (X with NaN values: quorvane prints its convergence line
+%     for such a sample; it is not counted as a failure to converge). Infinite ones stay: an end that
 %     falls on one is -Inf or Inf, and they count in z0. 'norm', which
 %     needs their mean and variance, gives NaN.
 %   - Degenerate cases give NaN ends and a warning: fewer than 2 values;
@@ -167,7 +184,12 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %     for 'bca' leave-one-out values all equal or not finite, or levels
 %     where 1 - a (z0 + z) <= 0 or that come out of order (those levels
 %     only); for 'stud' a standard error of STAT on X that is 0, NaN or
-%     infinite. When all bootstrap values are equal a warning says so:
+%     infinite. Warned, with the interval given: 'stud' where resamples
+%     have a standard error of 0 or below 1e-8 of X's (their studentized
+%     values are infinite or huge: a sample of 2 has many such
+%     resamples, a median many more); 'norm' from so few resamples that
+%     the other types would use extreme order statistics.
+%     When all bootstrap values are equal a warning says so:
 %     'per', 'basic' and 'norm' give the point their formulas give
 %     ([c; c] for a constant sample), 'bca', 'bc' and 'stud' NaN.
 %   - quorvane's convergence lines (see help quorvane) are not printed
@@ -215,7 +237,9 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   observations, X after NBOOT (MATLAB's order), an unknown or repeated
 %   option or an unknown type, an 'nboot' below 2 or not whole, an
 %   'alpha' outside (0, 1), strata of the wrong length, 'stderr' without
-%   'stud', 'nbootcal' without 'cal', a 'null' of NaN, a negative or
+%   'stud', 'nbootcal' without 'cal', a 'null' empty or of NaN, a 'seed'
+%   that boot would fold (above), n times 'nboot' (or the inner
+%   resamples) above 2^31 - 1, what boot draws in one call, a negative or
 %   non-scalar standard error from 'stderr'. When
 %   STAT fails, or gives no real scalar (a complex one included), the
 %   error says on which samples: the sample X, resample b, the
@@ -238,6 +262,7 @@ end
 n = size(x, 1);
 counts = zeros(1, 4);   % convergence lines: sample, resamples, leave-one-out, nested
 jack = [];
+nanNested = 0;
 nested = any(strcmp(opt.type, {'stud', 'cal'})) && isempty(opt.stderr);
 [estimate, counts(1)] = statValues(stat, source('sample', x), opt.vectorized);
 if isempty(opt.bootstat)
@@ -261,10 +286,11 @@ if nested
     inner = opt.nbootcal;
   end
   [T, counts(4)] = nestedValues(x, Y, groups, stat, opt, inner);
+  nanNested = sum(isnan(T(:)));
   if strcmp(opt.type, 'cal')
     calib = innerRank(T, estimate);
   else
-    seStar = std(T);   % column by column: the bits of std of each column
+    seStar = columnStd(T);
     % X itself, drawn last, labelled 0; its rows are not ordered by
     % strata: its own rows of each stratum.
     own = x;
@@ -272,11 +298,21 @@ if nested
       own = (1:n)';
     end
     [T, found] = nestedValues(x, own, opt.groups, stat, opt, inner, 0);
-    seHat = std(T);
+    seHat = columnStd(T);
     counts(4) = counts(4) + found;
+    nanNested = nanNested + sum(isnan(T(:)));
   end
 elseif strcmp(opt.type, 'stud')
   [seStar, seHat] = studentErrors(x, Y, opt);
+end
+% quorvane gives NaN, and prints its convergence line, exactly for a sample
+% of NaN values only or one that holds both -Inf and Inf: where X cannot
+% give the latter, its NaN values are samples of NaN values only, which
+% did not fail to converge.
+opt.nanOnly = 0;
+if strcmp(func2str(stat), 'quorvane') && any(isnan(x(:))) && ~(any(x(:) == Inf) && any(x(:) == -Inf))
+  opt.nanOnly = sum(isnan(bootstat)) * isempty(opt.bootstat);
+  counts = counts - [isnan(estimate), opt.nanOnly, sum(isnan(jack)), nanNested];
 end
 warnConvergence(counts, numel(bootstat), n, strcmp(opt.type, 'bca'), nested);
 
@@ -357,10 +393,7 @@ for k = 1:2:numel(args)
     case 'alternative'
       opt.alternative = oneOf(value, 'alternative', {'two-sided', 'less', 'greater'});
     case 'seed'
-      if ~isempty(value) && (~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~isfinite(value))
-        fail('badSeed', '''seed'' must be a finite real scalar (boot''s SEED)');
-      end
-      opt.seed = value;
+      opt.seed = seedValue(value);
     case 'strata'
       opt.groups = strataGroups(value, n);
     case 'vectorized'
@@ -374,7 +407,10 @@ for k = 1:2:numel(args)
       end
       opt.stderr = value;
     case 'null'
-      if isempty(value) || ~isnumeric(value) || ~isreal(value) || ~isvector(value) || any(isnan(value))
+      if isempty(value)
+        fail('badNull', '''null'' must not be empty: give THETA0, a value or a vector of values');
+      end
+      if ~isnumeric(value) || ~isreal(value) || ~isvector(value) || any(isnan(value))
         fail('badNull', '''null'' must be a real value or vector of values (THETA0), not NaN');
       end
       opt.null = double(value(:)');
@@ -411,6 +447,23 @@ if ~isempty(opt.bootstat)
   if strcmp(opt.type, 'cal')
     fail('badBootstat', 'type ''cal'' resamples every resample again and cannot use ''bootstat''');
   end
+end
+% boot draws at most 2^31 - 1 values in one call: the resamples, and each
+% resample's inner ones.
+limit = 2147483647;
+if isempty(opt.bootstat) && n * opt.nboot > limit
+  fail('badCount', ['%d observations times ''nboot'' %d is %.0f resampled values, more than boot draws in one ' ...
+                    'call (2147483647): draw blocks of resamples apart and give their values with ''bootstat'''], ...
+       n, opt.nboot, n * opt.nboot);
+end
+inner = 0;
+if strcmp(opt.type, 'cal')
+  inner = opt.nbootcal;
+elseif strcmp(opt.type, 'stud') && isempty(opt.stderr)
+  inner = opt.nbootstd;
+end
+if n * inner > limit
+  fail('badCount', '%d observations times %d inner resamples is more than boot draws in one call (2147483647)', n, inner);
 end
 large = opt.alpha(opt.alpha > 0.5);
 if ~isempty(large)
@@ -490,6 +543,30 @@ if ~ischar(value) || ~any(strcmpi(value, choices))
   fail('badOption', 'unknown ''%s'': use %s', name, strjoin(strcat('''', choices, ''''), ', '));
 end
 value = lower(value);
+end
+
+function seed = seedValue(value)
+% boot's SEED, from a value of any real numeric class. boot takes the whole
+% part as an unsigned 32-bit number, so fractions, negative values and
+% values above 2^32 - 1 would give the resamples of another SEED: they are
+% refused. 0 is taken, with a warning: the C library seeds 0 as 1.
+seed = [];
+if isempty(value)
+  return;
+end
+if ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~isfinite(value)
+  fail('badSeed', '''seed'' must be a finite real scalar (boot''s SEED)');
+end
+seed = double(value);
+if seed ~= fix(seed) || seed < 0 || seed > 4294967295
+  fold = min(max(fix(seed), 0), 4294967295);
+  fail('badSeed', ['''seed'' must be a whole number from 0 to 4294967295: boot would take %.17g as %d, ' ...
+                   'the resamples of ''seed'' %d'], seed, fold, fold);
+end
+if seed == 0
+  warning('bootconf:seedZero', ['bootconf: ''seed'' 0 gives the resamples of ''seed'' 1 on Linux and Windows ' ...
+                                '(the C library seeds 0 as 1): use seeds from 1 up for resamples of their own']);
+end
 end
 
 function value = resampleCount(value, name)
@@ -900,8 +977,14 @@ function [ci, info] = interval(bootstat, estimate, jack, seStar, seHat, calib, o
 nboot = numel(bootstat);
 t = sort(bootstat(~isnan(bootstat)));   % infinite values stay: they are order statistics too
 B = numel(t);
-centre = sum(t) / B;
-info = struct('estimate', estimate, 'bias', centre - estimate, 'se', sqrt(sum((t - centre) .^ 2) / (B - 1)), ...
+% Sums of values and of squares taken on the values divided by a power of
+% two near their largest: the same bits where nothing over- or underflows,
+% and no overflow from 1e154 up or underflow from 1e-154 down.
+s = binaryScale(t);
+centre = sum(t / s) / B * s;
+d = t - centre;
+s = binaryScale(d);
+info = struct('estimate', estimate, 'bias', centre - estimate, 'se', sqrt(sum((d / s) .^ 2) / (B - 1)) * s, ...
               'z0', normInv((sum(t < estimate) + sum(t == estimate) / 2) / B), 'a', NaN, 'jackknife', jack, ...
               'nboot', nboot, 'type', opt.type, 'alpha', opt.alpha, 'alternative', opt.alternative, ...
               'stderr', seHat, 'bootstderr', seStar, 'calibrated', [], 'p', []);
@@ -924,7 +1007,10 @@ if ~isfinite(estimate)
           estimate);
   return;
 end
-if B < nboot
+if B < nboot && opt.nanOnly > 0
+  warning('bootconf:nonFinite', ['bootconf: %d of the %d bootstrap values are NaN and are left out: ' ...
+                                 '%d resamples hold only NaN values'], nboot - B, nboot, opt.nanOnly);
+elseif B < nboot
   warning('bootconf:nonFinite', 'bootconf: %d of the %d bootstrap values are NaN and are left out', nboot - B, nboot);
 end
 if B < 2
@@ -945,9 +1031,30 @@ if t(1) == t(B)
           B, t(1));
 end
 
+ends = @(low, high) typeEnds(t, bootstat, estimate, seStar, seHat, calib, info, opt, low, high);
+[ci, extreme, invert, levels] = ends(low, high);
+if strcmp(opt.type, 'cal')
+  info.calibrated = levels;
+end
+if ~isempty(opt.null) && ~isempty(invert)
+  info.p = pValue(opt.null, invert, B, opt, ends);
+end
+if any(usedEnds(extreme(1:L), extreme(L + 1:end), opt.alternative))
+  warning('bootconf:extremeOrder', ...
+          'bootconf: extreme order statistics were used as endpoints (%d bootstrap values): use more resamples', B);
+end
+if strcmp(opt.alternative, 'less')
+  ci(1, :) = -Inf;
+elseif strcmp(opt.alternative, 'greater')
+  ci(2, :) = Inf;
+end
+end
+
+function [ci, extreme, invert, levels] = typeEnds(t, bootstat, estimate, seStar, seHat, calib, info, opt, low, high)
 % Each type in a function of its own: its ends at the lower levels low and
 % the upper levels high (NaN where it is not defined), which of them are
 % extreme order statistics, and its inversion for p-values.
+levels = [];
 switch opt.type
   case 'per'
     [ci, extreme, invert] = percentileType(t, low, high);
@@ -960,19 +1067,7 @@ switch opt.type
   case 'stud'
     [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat);
   case 'cal'
-    [ci, extreme, invert, info.calibrated] = calibratedType(t, low, high, calib);
-end
-if ~isempty(opt.null) && ~isempty(invert)
-  info.p = pValue(opt.null, invert, B, opt);
-end
-if any(usedEnds(extreme(1:L), extreme(L + 1:end), opt.alternative))
-  warning('bootconf:extremeOrder', ...
-          'bootconf: extreme order statistics were used as endpoints (%d bootstrap values): use more resamples', B);
-end
-if strcmp(opt.alternative, 'less')
-  ci(1, :) = -Inf;
-elseif strcmp(opt.alternative, 'greater')
-  ci(2, :) = Inf;
+    [ci, extreme, invert, levels] = calibratedType(t, low, high, calib);
 end
 end
 
@@ -996,7 +1091,11 @@ function [ci, extreme, invert] = basicType(t, low, high, estimate)
 % reflected about the estimate.
 [v, extreme] = orderStat(t, [high, low]);
 ci = 2 * estimate - reshape(v, [], 2)';
-invert = @(theta) deal(1 - levelAbove(t, 2 * estimate - theta), 1 - levelBelow(t, 2 * estimate - theta));
+% Inverted as the ends are computed: 2 t^ - v rounds, and an end on a tie
+% (1.9000000000000004 from 2 * 3.45 - 5) must count as it compares.
+g = @(v) 2 * estimate - v;
+invert = @(theta) deal(1 - levelAbove(t, roundedInverse(g, theta, 2 * estimate - theta, true)), ...
+                       1 - levelBelow(t, roundedInverse(g, theta, 2 * estimate - theta, false)));
 end
 
 function [ci, extreme, invert] = normalType(t, high, info)
@@ -1009,6 +1108,14 @@ end
 centre = info.estimate - info.bias;
 z = normInv(high);
 ci = [centre - z * info.se; centre + z * info.se];
+B = numel(t);
+few = (B + 1) * (1 - high) <= 1;
+if any(few)
+  warning('bootconf:fewResamples', ['bootconf: %d bootstrap values are too few for alpha = %s: the normal ' ...
+                                    'interval''s standard error is as rough as the extreme order statistics ' ...
+                                    'the other types would use; use more resamples'], ...
+          B, mat2str(2 * (1 - high(few))));
+end
 invert = @(theta) deal(normCdf((theta - centre) / info.se), normCdf((theta - centre) / info.se));
 end
 
@@ -1048,8 +1155,9 @@ function [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seSt
 if enough
   [v, extreme] = orderStat(z, [high, low]);
   ci = estimate - seHat * reshape(v, [], 2)';
-  invert = @(theta) deal(1 - levelAbove(z, (estimate - theta) / seHat), ...
-                         1 - levelBelow(z, (estimate - theta) / seHat));
+  g = @(v) estimate - seHat * v;
+  invert = @(theta) deal(1 - levelAbove(z, roundedInverse(g, theta, (estimate - theta) / seHat, true)), ...
+                         1 - levelBelow(z, roundedInverse(g, theta, (estimate - theta) / seHat, false)));
 end
 end
 
@@ -1080,7 +1188,7 @@ A(theta < t(1)) = 0;
 C(theta > t(end)) = 1;
 end
 
-function p = pValue(theta, invert, B, opt)
+function p = pValue(theta, invert, B, opt, ends)
 % The smallest alpha at which the interval leaves THETA0 out, from the type's
 % own inversion: A = sup{q : lower end at level q <= theta} (the interval at
 % alpha leaves theta out below exactly when alpha/2 > A) and
@@ -1097,10 +1205,44 @@ switch opt.alternative
     p = A;
     bound = 1 / (B + 1);
 end
+p = settled(p, theta, ends, opt.alternative);
 if ~strcmp(opt.type, 'norm') && any(p < bound)
   warning('bootconf:extremeOrder', ...
           ['bootconf: a p-value below %g, where the interval''s ends are extreme order statistics ' ...
            '(%d bootstrap values): it is bounded by the resamples, use more of them'], bound, B);
+end
+end
+
+function p = settled(p, theta, ends, alternative)
+% The inversion above is exact arithmetic; the ends are computed in
+% floating point, and where THETA0 sits on a bootstrap value (ties) or on a
+% level k/(B+1) an end may round to the other side of it. p is moved to
+% the largest double alpha at which the interval, computed as the interval
+% is, still keeps THETA0: then p < alpha exactly when it leaves it out.
+state = warning();
+restore = onCleanup(@() warning(state));
+warning('off', 'all');   % the type's warnings were given for the interval
+for i = 1:numel(p)
+  if p(i) > 0 && p(i) < 1
+    [p(i), ~] = boundary(@(a) leftOut(a, theta(i), ends, alternative), p(i));
+  end
+end
+end
+
+function out = leftOut(alpha, theta, ends, alternative)
+% Whether the interval at alpha leaves theta out, as interval() computes it.
+level = alpha;
+if ~strcmp(alternative, 'two-sided')
+  level = 2 * alpha;
+end
+ci = ends(level / 2, 1 - level / 2);
+switch alternative
+  case 'two-sided'
+    out = ci(1) > theta || ci(2) < theta;
+  case 'less'
+    out = ci(2) < theta;
+  otherwise
+    out = ci(1) > theta;
 end
 end
 
@@ -1134,6 +1276,9 @@ end
 function q = levelBetween(s, k, theta)
 % The level at which the interpolation between s_(k) and s_(k+1), on the
 % normal scale, reaches theta; an infinite neighbour is reached at once.
+% On s_(k) or s_(k+1) the level is the ratio k/(B+1) or (k+1)/(B+1) itself,
+% as orderStat takes it, not its round trip through Phi^-1 and Phi (which
+% may come back an ulp off, beside ranks that sit exactly on it).
 B = numel(s);
 if s(k) == -Inf
   f = 1;
@@ -1142,13 +1287,111 @@ elseif s(k + 1) == Inf
 else
   f = (theta - s(k)) / (s(k + 1) - s(k));
 end
-zk = normInv(k / (B + 1));
-q = normCdf(zk + f * (normInv((k + 1) / (B + 1)) - zk));
+if f == 0
+  q = k / (B + 1);
+elseif f == 1
+  q = (k + 1) / (B + 1);
+else
+  % Within the two ratios, which the round trip may leave by an ulp.
+  zk = normInv(k / (B + 1));
+  q = normCdf(zk + f * (normInv((k + 1) / (B + 1)) - zk));
+  q = min(max(q, k / (B + 1)), (k + 1) / (B + 1));
+end
+end
+
+function w = roundedInverse(g, theta, w, lowest)
+% For an end g(v) computed in floating point and non-increasing in v: the
+% smallest v with g(v) <= theta (lowest), or the largest v with
+% g(v) >= theta, found from w, the exact inverse. Then v >= w (or v <= w)
+% exactly when the end computed from v lies on that side of theta, which
+% rounding may move by a few doubles or along a run of v that g rounds
+% alike.
+for i = 1:numel(w)
+  if ~isfinite(w(i)) || ~isfinite(theta(i))
+    continue;
+  end
+  if lowest
+    [lo, hi] = boundary(@(v) g(v) <= theta(i), w(i));
+    w(i) = hi;
+  else
+    [lo, hi] = boundary(@(v) ~(g(v) >= theta(i)), w(i));
+    w(i) = lo;
+  end
+end
+end
+
+function [lo, hi] = boundary(P, x)
+% Two neighbouring doubles lo < hi with P(lo) false and P(hi) true, for a
+% P that is false below some point and true above it, found from x by a
+% galloping search over the doubles in the order of their bits, then
+% bisection; both x where there is none within reach.
+o = toOrder(x);
+step = int64(1);
+found = false;
+if P(x)
+  hi = o;
+  for gallop = 1:64
+    lo = o - step;
+    if ~P(fromOrder(lo))
+      found = true;
+      break;
+    end
+    hi = lo;
+    step = 2 * step;
+  end
+else
+  lo = o;
+  for gallop = 1:64
+    hi = o + step;
+    if P(fromOrder(hi))
+      found = true;
+      break;
+    end
+    lo = hi;
+    step = 2 * step;
+  end
+end
+if ~found
+  lo = x;
+  hi = x;
+  return;
+end
+while hi - lo > 1
+  mid = lo + idivide(hi - lo, int64(2));
+  if P(fromOrder(mid))
+    hi = mid;
+  else
+    lo = mid;
+  end
+end
+lo = fromOrder(lo);
+hi = fromOrder(hi);
+end
+
+function o = toOrder(x)
+% The doubles in their order as integers: the bits, with the negative
+% ones' magnitude turned around (both zeros are 0).
+o = typecast(x, 'int64');
+if o < 0
+  o = intmin('int64') - o;
+end
+end
+
+function x = fromOrder(o)
+if o < 0
+  o = intmin('int64') - o;
+end
+x = typecast(o, 'double');
 end
 
 function q = bcaNominal(level, z0, a)
 % The nominal level whose BCa level is the given one (the inverse of
-% bcaLevel); levels the adjustment never reaches go to 0 or 1.
+% bcaLevel); levels the adjustment never reaches go to 0 or 1. With z0 = 0
+% and a = 0 the levels are the nominal ones, with no round trip.
+if z0 == 0 && a == 0
+  q = level;
+  return;
+end
 v = normInv(level) - z0;
 q = normCdf(v ./ (1 + a * v) - z0);
 q(1 + a * v <= 0 & v < 0) = 0;
@@ -1169,6 +1412,13 @@ function [v, extreme] = orderStat(t, q)
 % another the end is the infinite one.
 B = numel(t);
 r = (B + 1) * q;
+% A level within rounding of a ratio k/(B+1) (a few ulps of 1) is that
+% ratio, also where (B+1) times it rounds off k (49 * (1/49) is not 1) or
+% it was computed as 1 - (1 - q): p-values land on such ratios, and the
+% interval at that alpha must end on t_(k) itself.
+kr = round(r);
+ratio = abs(r - kr) <= 4 * eps * (B + 1);
+r(ratio) = kr(ratio);
 k = min(max(floor(r), 1), B - 1);
 z = normInv([q; k / (B + 1); (k + 1) / (B + 1)]);
 below = t(k);
@@ -1191,22 +1441,59 @@ function [q, pole] = bcaLevel(q, z0, a)
 % adjustment turns back.
 w = z0 + normInv(q);
 pole = 1 - a * w <= 0;
-q = normCdf(z0 + w ./ (1 - a * w));
+if z0 ~= 0 || a ~= 0
+  q = normCdf(z0 + w ./ (1 - a * w));
+end
 end
 
 function a = acceleration(jack, groups)
 % From the jackknife values, centred within each stratum (one stratum
 % without strata): a = sum n_i^-3 sum L^3 / (6 (sum n_i^-2 sum L^2)^1.5).
-third = 0;
-second = 0;
+% a does not depend on the scale of L; the powers are taken of L divided by
+% a power of two near its largest, so that they neither overflow (from
+% about 1e100) nor underflow (below 1e-100).
+L = cell(numel(groups), 1);
 for k = 1:numel(groups)
   u = jack(groups{k});
   m = numel(u);
-  L = (m - 1) * (sum(u) / m - u);
-  third = third + sum(L .^ 3) / m ^ 3;
-  second = second + sum(L .^ 2) / m ^ 2;
+  L{k} = (m - 1) * (sum(u) / m - u);
+end
+s = binaryScale(vertcat(L{:}));
+third = 0;
+second = 0;
+for k = 1:numel(groups)
+  m = numel(L{k});
+  third = third + sum((L{k} / s) .^ 3) / m ^ 3;
+  second = second + sum((L{k} / s) .^ 2) / m ^ 2;
 end
 a = third / (6 * second ^ 1.5);
+end
+
+function s = binaryScale(v)
+% Per column of v (a row counts as one column): a power of two near the
+% largest finite |v| (1 when there is none, or it is 0). Dividing by it is
+% exact, and leaves the values within (-2, 2).
+if isempty(v)
+  s = 1;
+  return;
+elseif size(v, 1) == 1
+  v = v';
+end
+v(~isfinite(v)) = 0;
+m = max(abs(v), [], 1);
+[~, e] = log2(m);
+s = pow2(e - 1);
+s(m == 0) = 1;
+end
+
+function v = columnStd(T)
+% The standard deviation (N - 1) of each column, as std gives it, with the
+% squares taken of the deviations divided by a power of two near their
+% largest in the column: the same bits where std does not over- or
+% underflow, and no overflow or underflow where it does.
+d = bsxfun(@minus, T, sum(T, 1) / size(T, 1));
+s = binaryScale(d);
+v = sqrt(sum(bsxfun(@rdivide, d, s) .^ 2, 1) / (size(T, 1) - 1)) .* s;
 end
 
 function [z, enough] = studentized(bootstat, estimate, seStar, seHat)
@@ -1219,6 +1506,13 @@ if ~(seHat > 0 && isfinite(seHat))
   return;
 end
 z = (bootstat - estimate) ./ seStar;
+flat = sum(seStar <= 1e-8 * seHat & bootstat ~= estimate & ~isnan(bootstat));
+if flat > 0
+  warning('bootconf:smallStderr', ['bootconf: %d of the %d resamples have a standard error of 0 or below 1e-8 ' ...
+                                   'of that of X: their studentized values are infinite or huge, and so is an ' ...
+                                   'end that falls on them (a resample that repeats one value has no spread)'], ...
+          flat, numel(bootstat));
+end
 z = sort(z(~isnan(z)));
 if numel(z) < numel(bootstat)
   warning('bootconf:nonFinite', ...
@@ -1800,6 +2094,49 @@ end
 %! end
 
 %!test
+%! ## The same where THETA0 sits on bootstrap values, among ties: integer
+%! ## data, the median and the mean, THETA0 on every distinct bootstrap
+%! ## value (and, for 'basic' and 'stud', on every reflected one), alpha on
+%! ## the ratios k/100, which such p-values reach exactly. B + 1 = 200 and
+%! ## 400 share factors with 2 nbootcal = 40 and 50, so calibrated levels
+%! ## fall on ratios k/(B+1) too. Before, 'cal' gave p = 0.151 where the
+%! ## interval kept THETA0 up to alpha 0.165, and 'basic' p = 0.36 where
+%! ## its interval at 0.25 ended on 1.9000000000000004 > THETA0 = 1.9.
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! warning ("off", "bootconf:largeAlpha", "local");
+%! warning ("off", "bootconf:degenerate", "local");
+%! rand ("state", 8);
+%! y = floor (-log (rand (30, 1)) * 4);
+%! alphas = (1:99) / 100;
+%! se = @(v) std (v) / sqrt (numel (v));
+%! for setup = {[199 20], [399 25]}
+%!   calls = {{@median, "per"}, {@median, "basic"}, {@median, "bc"}, {@median, "bca"}, ...
+%!            {@median, "cal", "nbootcal", setup{1}(2)}, {@mean, "stud", "stderr", se}, ...
+%!            {@mean, "basic"}, {@mean, "bca"}};
+%!   for c = calls
+%!     args = {"nboot", setup{1}(1), "seed", 11, "vectorized", true, "type", c{1}{2:end}};
+%!     [~, t, info] = bootconf (y, c{1}{1}, args{:});
+%!     thetas = unique (t);
+%!     if (strcmp (c{1}{2}, "basic"))
+%!       thetas = [thetas, 2 * info.estimate - thetas];
+%!     elseif (strcmp (c{1}{2}, "stud"))
+%!       z = unique ((t - info.estimate) ./ info.bootstderr);
+%!       thetas = [thetas, info.estimate - info.stderr * z];
+%!     end
+%!     for alt = {"two-sided", "less", "greater"}
+%!       a = alphas(strcmp (alt{1}, "two-sided") | alphas < 0.5);
+%!       ci = bootconf (y, c{1}{1}, args{:}, "alternative", alt{1}, "alpha", a);
+%!       [~, ~, info] = bootconf (y, c{1}{1}, args{:}, "alternative", alt{1}, "null", thetas);
+%!       for i = 1:numel (thetas)
+%!         out = ci(1, :) > thetas(i) | ci(2, :) < thetas(i);
+%!         assert (isequal (out, info.p(i) < a), "%s %s B %d theta %.17g p %.17g", ...
+%!                 c{1}{2}, alt{1}, setup{1}(1), thetas(i), info.p(i));
+%!       end
+%!     end
+%!   end
+%! end
+
+%!test
 %! ## P-values worked out by hand. Percentile, B = 9 values 1..9: THETA0 = 5
 %! ## is the median (p = 1); THETA0 = 2 is t_(2), level 2/10, so the
 %! ## two-sided p is 0.4 and the one-sided ones 0.8 and 0.2.
@@ -1821,6 +2158,94 @@ end
 %! [~, ~, info] = bootconf ([5 5], @(y) 5, "bootstat", t, "type", "per");
 %! assert (isempty (info.p));
 
+%!test
+%! ## Every type follows a scaling of the data, from 1e-300 to 1e300: the
+%! ## interval, BOOTSTAT and INFO scale with the data (a, z0, the levels
+%! ## and p do not move). A power of two scales every operation exactly,
+%! ## so there the results are the scaled ones bit for bit; a power of ten
+%! ## within rounding. Before, BCa (L.^3), 'norm' and 'stud' (squares of
+%! ## deviations) over- or underflowed from about 1e100 and 1e-110.
+%! x = exp (2 * sin ((1:25)'));
+%! theta0 = [0.8 1.9];
+%! scaled = {"estimate", "bias", "se", "jackknife", "stderr", "bootstderr"};
+%! same = {"z0", "a", "calibrated", "p"};
+%! for type = {"per", "basic", "norm", "bc", "bca", "stud", "cal"}
+%!   opts = {"type", type{1}, "nboot", 199, "seed", 3, "alpha", [0.05 0.3]};
+%!   if (strcmp (type{1}, "stud"))
+%!     opts(end+1:end+2) = {"nbootstd", 20};
+%!   elseif (strcmp (type{1}, "cal"))
+%!     opts(end+1:end+2) = {"nbootcal", 20};
+%!   endif
+%!   for stat = {@mean, []}
+%!     [c1, t1, i1] = bootconf (x, stat{1}, opts{:}, "vectorized", true, "null", theta0);
+%!     assert (all (isfinite (c1(:))));
+%!     for c = [2^-990, 2^-500, 2^-200, 2^200, 2^500, 2^990, 10.^(-300:100:300)]
+%!       exact = log2 (c) == round (log2 (c));
+%!       [ci, t, info] = bootconf (x * c, stat{1}, opts{:}, "vectorized", true, "null", theta0 * c);
+%!       if (exact)
+%!         assert (ci, c1 * c);
+%!         assert (t, t1 * c);
+%!         for f = scaled
+%!           assert (info.(f{1}), i1.(f{1}) * c);
+%!         endfor
+%!         for f = same
+%!           assert (info.(f{1}), i1.(f{1}));
+%!         endfor
+%!       else
+%!         ## The smoothed median within its tolerance, the mean within
+%!         ## rounding; p may move where THETA0 is that close to an end.
+%!         tol = 1e-9;
+%!         if (isempty (stat{1}))
+%!           tol = 1e-3;
+%!         endif
+%!         assert (ci / c, c1, tol * max (abs (c1(:))));
+%!         assert (info.se / c, i1.se, tol * i1.se);
+%!         assert (info.a, i1.a, 1e-6);
+%!         assert (info.p, i1.p, 1e-2);
+%!       endif
+%!     endfor
+%!   endfor
+%! endfor
+%!test
+%! ## 'seed' of any real numeric class is its value; seeds that boot would
+%! ## fold into another are refused, and 0 (seeded as 1) is warned.
+%! x = exp (sin ((1:12)'));
+%! [~, t] = bootconf (x, @mean, "type", "per", "nboot", 50, "seed", 7, "vectorized", true);
+%! for seed = {int32(7), single(7), uint8(7), int64(7)}
+%!   [~, u] = bootconf (x, @mean, "type", "per", "nboot", 50, "seed", seed{1}, "vectorized", true);
+%!   assert (u, t);
+%! end
+%! [~, t0] = bootconf (x, @mean, "type", "per", "nboot", 50, "seed", 1, "vectorized", true);
+%! lastwarn ("");
+%! [~, u] = bootconf (x, @mean, "type", "per", "nboot", 50, "seed", 0, "vectorized", true);
+%! [msg, id] = lastwarn ();
+%! assert (id, "bootconf:seedZero");
+%! assert (msg, "bootconf: 'seed' 0 gives the resamples of 'seed' 1 on Linux and Windows (the C library seeds 0 as 1): use seeds from 1 up for resamples of their own");
+%! assert (u, t0);
+%!error <bootconf: 'seed' must be a whole number from 0 to 4294967295: boot would take -3 as 0, the resamples of 'seed' 0> bootconf (1:5, @mean, "seed", -3)
+%!error <bootconf: 'seed' must be a whole number from 0 to 4294967295: boot would take 4294967296 as 4294967295> bootconf (1:5, @mean, "seed", 2^32)
+%!error <bootconf: 'seed' must be a whole number from 0 to 4294967295: boot would take 3.5 as 3> bootconf (1:5, @mean, "seed", 3.5)
+%!error <bootconf: 'seed' must be a finite real scalar> bootconf (1:5, @mean, "seed", true)
+%!error <bootconf: 'null' must not be empty: give THETA0> bootconf (1:5, @mean, "null", [])
+%!error <bootconf: 50000 observations times 'nboot' 50000 is 2500000000 resampled values, more than boot draws in one call \(2147483647\)> bootconf (ones (50000, 1), @mean, "nboot", 50000)
+%!error <bootconf: 1100000 observations times 2000 inner resamples is more than boot draws in one call> bootconf (ones (1100000, 1), @mean, "nboot", 100, "type", "cal", "nbootcal", 2000)
+%!test
+%! ## Degenerate cases warned: 'norm' from too few values, and 'stud' where
+%! ## resamples have no spread (n = 2: a resample repeats one value).
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! lastwarn ("");
+%! bootconf ([1.3; 2.9; 0.4; 5.1], @mean, "type", "norm", "nboot", 2, "seed", 1);
+%! [msg, id] = lastwarn ();
+%! assert (id, "bootconf:fewResamples");
+%! assert (strncmp (msg, "bootconf: 2 bootstrap values are too few for alpha = 0.05", 57));
+%! lastwarn ("");
+%! bootconf ([1.3; 2.9; 0.4; 5.1], @mean, "type", "norm", "nboot", 200, "seed", 1);
+%! assert (lastwarn (), "");
+%! lastwarn ("");
+%! ci = bootconf ([1.3; 2.9], @mean, "type", "stud", "nboot", 200, "seed", 1, "vectorized", true);
+%! [msg, id] = lastwarn ();
+%! assert (id, "bootconf:smallStderr");
+%! assert (! isempty (regexp (msg, "^bootconf: \\d+ of the 200 resamples have a standard error of 0")));
 %!error <bootconf: 'null' must be a real value or vector of values \(THETA0\), not NaN> bootconf (1:5, @mean, "null", NaN)
 
 %!error <bootconf: X must hold at least 2 observations \(it holds 1\)> bootconf (3)
@@ -1838,13 +2263,26 @@ end
 %!error <bootconf: STAT must give one real scalar for each sample: it gave a complex double of size 1x1 for the sample X> bootconf (1:5, @(y) 1i)
 
 %!test
-%! ## quorvane's convergence lines become one warning with the counts.
-%! x = NaN (6, 1);
-%! warning ("off", "bootconf:degenerate", "local");
-%! warning ("off", "bootconf:nonFinite", "local");
-%! out = evalc ("ci = bootconf (x, [], 'nboot', 20, 'seed', 1);");
+%! ## quorvane's convergence lines become one warning with the counts: TOL
+%! ## 0 makes every slice run to the cap.
+%! x = exp (sin ((1:6)'));
+%! out = evalc ("ci = bootconf (x, @(v) quorvane (v, [], 0), 'nboot', 20, 'seed', 1, 'vectorized', true);");
 %! assert (isempty (strfind (out, "Root finding")));
-%! assert (! isempty (strfind (out, "quorvane did not converge within 25 iterations for 27 slices: 20 in the 20 resamples, 6 in the 6 leave-one-out samples and 1 in the sample itself")));
+%! assert (! isempty (regexp (out, "quorvane did not converge within 25 iterations for \\d+ slices: \\d+ in the 20 resamples, \\d+ in the 6 leave-one-out samples and 1 in the sample itself")));
+%!test
+%! ## Samples of NaN values only are not convergence failures: quorvane's
+%! ## line for them is not counted, and the NaN warning names them.
+%! warning ("off", "bootconf:degenerate", "local");
+%! warning ("off", "bootconf:nonFiniteEstimate", "local");
+%! out = evalc ("ci = bootconf (NaN (6, 1), [], 'nboot', 20, 'seed', 1);");
+%! assert (isempty (strfind (out, "did not converge")));
+%! out = evalc ("ci = bootconf ([1; NaN; NaN; 2], [], 'nboot', 300, 'seed', 1, 'type', 'per');");
+%! assert (isempty (strfind (out, "did not converge")));
+%! assert (regexp (out, "bootconf: (\\d+) of the 300 bootstrap values are NaN and are left out: \\1 resamples hold only NaN values"));
+%! assert (ci, [1; 2]);
+%! ## The same NaN values with another statistic that prints the line.
+%! out = evalc ("bootconf ([1; NaN; NaN; 2], @(v) quorvane (v, [], 0), 'nboot', 300, 'seed', 1, 'type', 'per', 'vectorized', true);");
+%! assert (! isempty (strfind (out, "did not converge")));
 %! y = exp (sin (1:15)');
 %! out = evalc ("ci = bootconf (y, @(v) quorvane (v, [], 0), 'nboot', 20, 'seed', 1, 'type', 'per');");
 %! assert (isempty (strfind (out, "Root finding")));
