@@ -9,9 +9,12 @@ function build_quorvane(outdir)
 %   compiler of the GCC or Clang family: MinGW-w64 on Windows, Xcode on
 %   macOS, GCC on Linux (MATLAB: mex -setup C++), or Octave's own
 %   mkoctfile. MSVC cannot build the sources (they use GCC and Clang
-%   built-ins). The help files quorvane.m and boot.m and the function
-%   bootconf.m are copied beside the modules; add OUTDIR to the path to
-%   use them.
+%   built-ins). The help files quorvane.m and boot.m, the function
+%   bootconf.m and its folder private/ are copied beside the modules; add
+%   OUTDIR to the path to use them. MATLAB R2018a and later are given
+%   mex's -R2017b (the separate complex API, as the modules expect);
+%   earlier releases, which do not know that option, -largeArrayDims,
+%   its equivalent there.
 %
 %   Works from the source tree and from the Octave package archive.
 
@@ -64,14 +67,25 @@ for k = 1:size(targets, 1)
     if ispc
       sources{end + 1} = fullfile(src, 'host', 'dll_entry.cpp');
     end
-    mex('-R2017b', '-O', ['CXXFLAGS=$CXXFLAGS ' flags], includes{:}, ...
+    mex(apiOption(), '-O', ['CXXFLAGS=$CXXFLAGS ' flags], includes{:}, ...
         sources{:}, '-outdir', outdir, '-output', name);
   end
   copyfile(fullfile(helpdir, [name '.m']), outdir);
   fprintf('built %s in %s\n', name, outdir);
 end
-% The interval function, M code on top of the two modules.
+% The interval function, M code on top of the two modules, and its parts.
 copyfile(fullfile(helpdir, 'bootconf.m'), outdir);
+copyfile(fullfile(helpdir, 'private'), fullfile(outdir, 'private'));
+end
+
+function option = apiOption()
+% mex's option for the API with separate complex data and 64-bit sizes:
+% -R2017b from R2018a (MATLAB 9.4) on, -largeArrayDims before.
+v = sscanf(version(), '%d.%d');
+option = '-R2017b';
+if v(1) < 9 || (v(1) == 9 && v(2) < 4)
+  option = '-largeArrayDims';
+end
 end
 
 function [flags, targets] = readModuleList(file)

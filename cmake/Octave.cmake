@@ -40,15 +40,19 @@ foreach(name IN LISTS MEX_MODULE_NAMES)
   add_octave_mex(${name})
 endforeach()
 
-# The M functions beside the modules, where the main job runs the demo.
+# The M functions beside the modules, where the main job runs the demo, and
+# bootconf's private folder.
 set(m_files)
-foreach(name bootconf demo_bootstrap)
-  add_custom_command(OUTPUT "${OCTAVE_OUT}/${name}.m"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${OCTAVE_OUT}"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/octave/${name}.m" "${OCTAVE_OUT}/"
-    DEPENDS "${PROJECT_SOURCE_DIR}/octave/${name}.m"
+file(GLOB private_m RELATIVE "${PROJECT_SOURCE_DIR}/octave" CONFIGURE_DEPENDS
+     "${PROJECT_SOURCE_DIR}/octave/private/*.m")
+foreach(name bootconf.m demo_bootstrap.m ${private_m})
+  get_filename_component(folder "${OCTAVE_OUT}/${name}" DIRECTORY)
+  add_custom_command(OUTPUT "${OCTAVE_OUT}/${name}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/octave/${name}" "${folder}/"
+    DEPENDS "${PROJECT_SOURCE_DIR}/octave/${name}"
     VERBATIM)
-  list(APPEND m_files "${OCTAVE_OUT}/${name}.m")
+  list(APPEND m_files "${OCTAVE_OUT}/${name}")
 endforeach()
 add_custom_target(demo_octave ALL DEPENDS ${m_files})
 add_dependencies(boot_octave demo_octave)

@@ -264,14 +264,14 @@ counts = zeros(1, 4);   % convergence lines: sample, resamples, leave-one-out, n
 jack = [];
 nanNested = 0;
 nested = any(strcmp(opt.type, {'stud', 'cal'})) && isempty(opt.stderr);
-[estimate, counts(1)] = statValues(stat, source('sample', x), opt.vectorized);
+[estimate, counts(1)] = statValues(stat, sampleSource('sample', x), opt.vectorized);
 if isempty(opt.bootstat)
   [bootstat, counts(2), Y, groups] = statOfResamples(x, stat, opt);
 else
   bootstat = opt.bootstat;
 end
 if strcmp(opt.type, 'bca')
-  [jack, counts(3)] = statValues(stat, source('loo', x), opt.vectorized);
+  [jack, counts(3)] = statValues(stat, sampleSource('loo', x), opt.vectorized);
   jack = jack';
 end
 
@@ -316,7 +316,7 @@ if strcmp(func2str(stat), 'quorvane') && any(isnan(x(:))) && ~(any(x(:) == Inf) 
 end
 warnConvergence(counts, numel(bootstat), n, strcmp(opt.type, 'bca'), nested);
 
-[ci, info] = interval(bootstat, estimate, jack, seStar, seHat, calib, opt);
+[ci, info] = bootInterval(bootstat, estimate, jack, seStar, seHat, calib, opt);
 end
 
 % ---- Arguments ---------------------------------------------------------------
@@ -325,14 +325,14 @@ function [x, stat, opt] = checkArguments(nargs, x, stat, args)
 % Every check of the call, in one place: clean values or an error naming
 % bootconf and the argument. Each option is checked beside its name.
 if nargs < 1 || isempty(x)
-  fail('emptyX', 'X must not be empty');
+  bootconfError('emptyX', 'X must not be empty');
 end
 if ~(isnumeric(x) || islogical(x)) || ~isreal(x) || issparse(x) || ndims(x) > 2
-  fail('badX', 'X must be a real, full numeric vector or matrix');
+  bootconfError('badX', 'X must be a real, full numeric vector or matrix');
 end
 if isscalar(x) && isa(stat, 'function_handle') && ~isempty(args) && ...
    (isnumeric(args{1}) || islogical(args{1}))
-  fail('badX', ['X comes first: bootconf(X, STAT, ''nboot'', NBOOT, name, value, ...); ' ...
+  bootconfError('badX', ['X comes first: bootconf(X, STAT, ''nboot'', NBOOT, name, value, ...); ' ...
                 'MATLAB''s bootci(NBOOT, BOOTFUN, X) order is not bootconf''s']);
 end
 x = double(x);
@@ -341,19 +341,19 @@ if size(x, 1) == 1 || size(x, 2) == 1
 end
 n = size(x, 1);
 if n < 2
-  fail('badX', 'X must hold at least 2 observations (it holds %d): a bootstrap of one value has no spread', n);
+  bootconfError('badX', 'X must hold at least 2 observations (it holds %d): a bootstrap of one value has no spread', n);
 end
 opt.defaultStat = isempty(stat);
 if opt.defaultStat
   if size(x, 2) > 1
-    fail('badStat', 'the smoothed median, the default STAT, needs a vector X: give STAT for a matrix X');
+    bootconfError('badStat', 'the smoothed median, the default STAT, needs a vector X: give STAT for a matrix X');
   end
   stat = @quorvane;
 elseif ~isa(stat, 'function_handle')
-  fail('badStat', 'STAT must be a function handle (or empty for the smoothed median)');
+  bootconfError('badStat', 'STAT must be a function handle (or empty for the smoothed median)');
 end
 if mod(numel(args), 2) ~= 0
-  fail('badOption', 'options must come in name-value pairs');
+  bootconfError('badOption', 'options must come in name-value pairs');
 end
 
 opt.nboot = 2000;
@@ -373,11 +373,11 @@ for k = 1:2:numel(args)
   name = args{k};
   value = args{k + 1};
   if ~ischar(name)
-    fail('badOption', 'option names must be strings');
+    bootconfError('badOption', 'option names must be strings');
   end
   name = lower(name);
   if any(strcmp(given, name))
-    fail('badOption', 'option ''%s'' is given twice', name);
+    bootconfError('badOption', 'option ''%s'' is given twice', name);
   end
   given{end + 1} = name; %#ok<AGROW>
   switch name
@@ -385,7 +385,7 @@ for k = 1:2:numel(args)
       opt.(name) = resampleCount(value, name);
     case 'alpha'
       if isempty(value) || ~isnumeric(value) || ~isreal(value) || ~isvector(value) || any(~(value > 0 & value < 1))
-        fail('badAlpha', '''alpha'' must lie between 0 and 1, both excluded');
+        bootconfError('badAlpha', '''alpha'' must lie between 0 and 1, both excluded');
       end
       opt.alpha = double(value(:)');
     case 'type'
@@ -398,61 +398,61 @@ for k = 1:2:numel(args)
       opt.groups = strataGroups(value, n);
     case 'vectorized'
       if ~(islogical(value) || isnumeric(value)) || ~isscalar(value) || ~(value == 0 || value == 1)
-        fail('badVectorized', '''vectorized'' must be true or false');
+        bootconfError('badVectorized', '''vectorized'' must be true or false');
       end
       opt.vectorized = logical(value);
     case 'stderr'
       if ~isa(value, 'function_handle')
-        fail('badStderr', '''stderr'' must be a function handle');
+        bootconfError('badStderr', '''stderr'' must be a function handle');
       end
       opt.stderr = value;
     case 'null'
       if isempty(value)
-        fail('badNull', '''null'' must not be empty: give THETA0, a value or a vector of values');
+        bootconfError('badNull', '''null'' must not be empty: give THETA0, a value or a vector of values');
       end
       if ~isnumeric(value) || ~isreal(value) || ~isvector(value) || any(isnan(value))
-        fail('badNull', '''null'' must be a real value or vector of values (THETA0), not NaN');
+        bootconfError('badNull', '''null'' must be a real value or vector of values (THETA0), not NaN');
       end
       opt.null = double(value(:)');
     case 'bootstat'
       if isempty(value) || ~isnumeric(value) || ~isreal(value) || ~isvector(value)
-        fail('badBootstat', '''bootstat'' must be a non-empty real vector');
+        bootconfError('badBootstat', '''bootstat'' must be a non-empty real vector');
       end
       opt.bootstat = double(value(:)');
     otherwise
-      fail('badOption', 'unknown option ''%s''%s', args{k}, otherToolsName(name));
+      bootconfError('badOption', 'unknown option ''%s''%s', args{k}, otherToolsName(name));
   end
 end
 
 % What the options ask of each other.
 if opt.vectorized && size(x, 2) > 1
-  fail('badVectorized', '''vectorized'' serves a vector X only: for a matrix X STAT gets one resample at a time');
+  bootconfError('badVectorized', '''vectorized'' serves a vector X only: for a matrix X STAT gets one resample at a time');
 end
 if ~isempty(opt.stderr) && ~strcmp(opt.type, 'stud')
-  fail('badStderr', '''stderr'' is used only with type ''stud''');
+  bootconfError('badStderr', '''stderr'' is used only with type ''stud''');
 end
 if any(strcmp(given, 'nbootstd')) && (~strcmp(opt.type, 'stud') || ~isempty(opt.stderr))
-  fail('badNbootstd', '''nbootstd'' is used only with type ''stud'' without ''stderr''');
+  bootconfError('badNbootstd', '''nbootstd'' is used only with type ''stud'' without ''stderr''');
 end
 if any(strcmp(given, 'nbootcal')) && ~strcmp(opt.type, 'cal')
-  fail('badNbootcal', '''nbootcal'' is used only with type ''cal''');
+  bootconfError('badNbootcal', '''nbootcal'' is used only with type ''cal''');
 end
 if ~isempty(opt.bootstat)
   if any(strcmp(given, 'nboot')) || ~isempty(opt.seed)
-    fail('badBootstat', '''bootstat'' is a bootstrap distribution already drawn: ''nboot'' and ''seed'' cannot be given with it');
+    bootconfError('badBootstat', '''bootstat'' is a bootstrap distribution already drawn: ''nboot'' and ''seed'' cannot be given with it');
   end
   if strcmp(opt.type, 'stud')
-    fail('badBootstat', 'type ''stud'' needs the standard error of every resample and cannot use ''bootstat''');
+    bootconfError('badBootstat', 'type ''stud'' needs the standard error of every resample and cannot use ''bootstat''');
   end
   if strcmp(opt.type, 'cal')
-    fail('badBootstat', 'type ''cal'' resamples every resample again and cannot use ''bootstat''');
+    bootconfError('badBootstat', 'type ''cal'' resamples every resample again and cannot use ''bootstat''');
   end
 end
 % boot draws at most 2^31 - 1 values in one call: the resamples, and each
 % resample's inner ones.
 limit = 2147483647;
 if isempty(opt.bootstat) && n * opt.nboot > limit
-  fail('badCount', ['%d observations times ''nboot'' %d is %.0f resampled values, more than boot draws in one ' ...
+  bootconfError('badCount', ['%d observations times ''nboot'' %d is %.0f resampled values, more than boot draws in one ' ...
                     'call (2147483647): draw blocks of resamples apart and give their values with ''bootstat'''], ...
        n, opt.nboot, n * opt.nboot);
 end
@@ -463,7 +463,7 @@ elseif strcmp(opt.type, 'stud') && isempty(opt.stderr)
   inner = opt.nbootstd;
 end
 if n * inner > limit
-  fail('badCount', '%d observations times %d inner resamples is more than boot draws in one call (2147483647)', n, inner);
+  bootconfError('badCount', '%d observations times %d inner resamples is more than boot draws in one call (2147483647)', n, inner);
 end
 large = opt.alpha(opt.alpha > 0.5);
 if ~isempty(large)
@@ -491,7 +491,7 @@ if ischar(value)
     return;
   end
 end
-fail('badOption', ['unknown ''type'': use ''bca'', ''per'', ''basic'', ''norm'', ''bc'', ''stud'', ''cal'' ' ...
+bootconfError('badOption', ['unknown ''type'': use ''bca'', ''per'', ''basic'', ''norm'', ''bc'', ''stud'', ''cal'' ' ...
                    '(or ''percentile'', ''perc'', ''normal'', ''cper'', ''corrected percentile'', ''student'', ''calibrated'')']);
 end
 
@@ -523,13 +523,13 @@ end
 function groups = strataGroups(strata, n)
 % The row numbers of each stratum, in the order of the sorted labels.
 if ~(isnumeric(strata) || islogical(strata) || iscellstr(strata)) || ~isvector(strata)
-  fail('badStrata', '''strata'' must be a vector of numbers or logicals, or a cell array of strings');
+  bootconfError('badStrata', '''strata'' must be a vector of numbers or logicals, or a cell array of strings');
 end
 if numel(strata) ~= n
-  fail('badStrata', '''strata'' must hold one label for each of the %d observations (it holds %d)', n, numel(strata));
+  bootconfError('badStrata', '''strata'' must hold one label for each of the %d observations (it holds %d)', n, numel(strata));
 end
 if isnumeric(strata) && any(isnan(strata(:)))
-  fail('badStrata', '''strata'' must not contain NaN');
+  bootconfError('badStrata', '''strata'' must not contain NaN');
 end
 [~, ~, g] = unique(strata(:));
 groups = cell(max(g), 1);
@@ -540,7 +540,7 @@ end
 
 function value = oneOf(value, name, choices)
 if ~ischar(value) || ~any(strcmpi(value, choices))
-  fail('badOption', 'unknown ''%s'': use %s', name, strjoin(strcat('''', choices, ''''), ', '));
+  bootconfError('badOption', 'unknown ''%s'': use %s', name, strjoin(strcat('''', choices, ''''), ', '));
 end
 value = lower(value);
 end
@@ -555,12 +555,12 @@ if isempty(value)
   return;
 end
 if ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~isfinite(value)
-  fail('badSeed', '''seed'' must be a finite real scalar (boot''s SEED)');
+  bootconfError('badSeed', '''seed'' must be a finite real scalar (boot''s SEED)');
 end
 seed = double(value);
 if seed ~= fix(seed) || seed < 0 || seed > 4294967295
   fold = min(max(fix(seed), 0), 4294967295);
-  fail('badSeed', ['''seed'' must be a whole number from 0 to 4294967295: boot would take %.17g as %d, ' ...
+  bootconfError('badSeed', ['''seed'' must be a whole number from 0 to 4294967295: boot would take %.17g as %d, ' ...
                    'the resamples of ''seed'' %d'], seed, fold, fold);
 end
 if seed == 0
@@ -571,367 +571,12 @@ end
 
 function value = resampleCount(value, name)
 if ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~isfinite(value) || value ~= fix(value) || value < 2
-  fail('badCount', '''%s'' must be a whole number of at least 2', name);
+  bootconfError('badCount', '''%s'' must be a whole number of at least 2', name);
 end
 value = double(value);
 end
 
-function fail(id, varargin)
-error(['bootconf:' id], ['bootconf: ' varargin{1}], varargin{2:end});
-end
-
-% ---- Resampling ----------------------------------------------------------------
-
-function I = resampleRows(groups, nboot, seed)
-% Row numbers of NBOOT balanced resamples, stratum after stratum: the
-% first stratum with SEED, the others continuing the generator, so that
-% one SEED fixes them all.
-if numel(groups) == 1
-  I = boot(numel(groups{1}), nboot, false, seed);
-  return;
-end
-parts = cell(numel(groups), 1);
-for k = 1:numel(groups)
-  rows = groups{k};
-  J = boot(numel(rows), nboot, false, seed);
-  parts{k} = reshape(rows(J), size(J));
-  seed = [];
-end
-I = vertcat(parts{:});
-end
-
-function Y = resampleValues(x, opt)
-% The n x NBOOT resampled values of a vector X.
-if numel(opt.groups) == 1
-  Y = boot(x, opt.nboot, false, opt.seed);   % the values directly
-else
-  Y = x(resampleRows(opt.groups, opt.nboot, opt.seed));
-  Y = reshape(Y, numel(x), opt.nboot);
-end
-end
-
-function [t, lines, Y, groups] = statOfResamples(x, stat, opt)
-% BOOTSTAT, and the resamples (values, or row numbers for a matrix X) with
-% the strata's rows in them, which the nested bootstrap draws within.
-groups = stackedGroups(opt.groups);
-if size(x, 2) == 1
-  Y = resampleValues(x, opt);
-  [t, lines] = statValues(stat, source('resample', Y), opt.vectorized);
-else
-  Y = resampleRows(opt.groups, opt.nboot, opt.seed);
-  [t, lines] = statValues(stat, source('resample', x, Y), false);
-end
-end
-
-function groups = stackedGroups(groups)
-% Where each stratum lies in a resample: consecutive rows, in group order.
-last = 0;
-for k = 1:numel(groups)
-  m = numel(groups{k});
-  groups{k} = (last + 1:last + m)';
-  last = last + m;
-end
-end
-
-% ---- The statistic on many samples ---------------------------------------------
-% A source describes samples without holding more than one block of them:
-% the columns of Y ('values'), the rows I(:, b) of a matrix X ('rows'),
-% X without observation b ('loo'), or X itself ('sample'). Its place text
-% says in errors which samples STAT was given.
-
-function src = source(what, x, I, outer, inner)
-src.what = what;           % 'sample', 'resample', 'loo' or 'nested'
-src.x = x;
-src.I = [];
-src.outer = 0;             % nested: the resamples drawn from (0: X)
-src.inner = 1;             % nested: inner resamples per outer one
-if nargin > 2 && ~isempty(I)
-  src.I = I;
-  src.kind = 'rows';
-  src.m = size(I, 2);
-elseif strcmp(what, 'loo')
-  src.kind = 'loo';
-  src.m = size(x, 1);
-elseif strcmp(what, 'sample')
-  src.kind = 'sample';
-  src.m = 1;
-else
-  src.kind = 'values';
-  src.m = size(x, 2);
-end
-if nargin > 3
-  src.outer = outer;
-  src.inner = inner;
-end
-src.rows = size(x, 1) - strcmp(src.kind, 'loo');
-if strcmp(src.kind, 'rows')
-  src.rows = size(I, 1);
-end
-end
-
-function [t, lines] = statValues(stat, src, vectorized)
-% STAT of every sample of the source as a row, quorvane's convergence lines
-% counted. STAT's other output reaches the console, also when STAT fails;
-% its errors then name the samples it was given.
-vectorized = vectorized && src.rows > 1 && ~strcmp(src.kind, 'rows');   % one row would be one sample
-out = evalc('[t, err] = statLoop(stat, src, vectorized);');
-lines = countLines(out);
-if ~isempty(err)
-  error(err);
-end
-end
-
-function [t, err] = statLoop(stat, src, vectorized)
-t = zeros(1, src.m);
-err = [];
-if vectorized
-  width = max(1, floor(blockValues() / src.rows));
-  for first = 1:width:src.m
-    cols = first:min(first + width - 1, src.m);
-    [v, err] = callStat(stat, samplesOf(src, cols), src, cols);
-    if isempty(err) && (~(isnumeric(v) || islogical(v)) || numel(v) ~= numel(cols) || ~isreal(v))
-      err = failure('badStat', 'a vectorized STAT must give 1 x %d real values for an n x %d input: it gave %s for %s', ...
-                    numel(cols), numel(cols), sizeText(v), place(src, cols));
-    end
-    if ~isempty(err)
-      return;
-    end
-    t(cols) = double(reshape(v, 1, numel(cols)));
-  end
-  return;
-end
-for b = 1:src.m
-  switch src.kind
-    case 'values'
-      y = src.x(:, b);
-    case 'rows'
-      y = src.x(src.I(:, b), :);
-    otherwise
-      y = samplesOf(src, b);
-  end
-  [v, err] = callStat(stat, y, src, b);
-  if isempty(err) && (~(isnumeric(v) || islogical(v)) || ~isscalar(v) || ~isreal(v))
-    err = failure('badStat', 'STAT must give one real scalar for each sample: it gave %s for %s', ...
-                  sizeText(v), place(src, b));
-  end
-  if ~isempty(err)
-    return;
-  end
-  t(b) = double(v);
-end
-end
-
-function [v, err] = callStat(stat, y, src, cols)
-err = [];
-v = [];
-try
-  v = stat(y);
-catch e
-  err = failure('statFailed', 'STAT failed on %s: %s%s', place(src, cols), e.message, identifierText(e));
-end
-end
-
-function s = identifierText(e)
-s = '';
-if ~isempty(e.identifier)
-  s = sprintf(' (%s)', e.identifier);
-end
-end
-
-function Y = samplesOf(src, cols)
-% The samples of the source numbered cols, one per column ('rows': one).
-switch src.kind
-  case 'values'
-    if numel(cols) == size(src.x, 2)
-      Y = src.x;
-    else
-      Y = src.x(:, cols);
-    end
-  case 'rows'
-    Y = src.x(src.I(:, cols), :);
-  case 'sample'
-    Y = src.x;
-  case 'loo'
-    n = size(src.x, 1);
-    if numel(cols) == 1
-      Y = src.x([1:cols - 1, cols + 1:n], :);
-    else
-      Y = leaveOneOutBlock(src.x, cols);
-    end
-end
-end
-
-function Y = leaveOneOutBlock(x, cols)
-% Column j is X without observation cols(j). X's values above or below
-% the left-out ones are copied to every column at once; then each column
-% gets its shorter part, so no n x n index matrix is built and about a
-% quarter of the values are copied one column at a time.
-n = numel(x);
-k = numel(cols);
-if cols(1) + cols(k) > n + 1
-  Y = x(1:n - 1, ones(1, k));       % rows above each left-out value are right
-  for j = 1:k
-    Y(cols(j):n - 1, j) = x(cols(j) + 1:n);
-  end
-else
-  Y = x(2:n, ones(1, k));           % rows below each left-out value are right
-  for j = 1:k
-    Y(1:cols(j) - 1, j) = x(1:cols(j) - 1);
-  end
-end
-end
-
-function m = blockValues()
-% The most values a vectorized STAT gets at once, beyond the resamples
-% themselves: 2^21 doubles, 16 MB. Blocks of this size are reused by the
-% memory allocator; fresh large blocks cost a page fault every 4 kB, which
-% made 128 MB blocks three times slower.
-m = 2 ^ 21;
-end
-
-function s = place(src, cols)
-% Which samples STAT was given, for an error message.
-first = cols(1);
-last = cols(end);
-switch src.what
-  case 'sample'
-    s = 'the sample X';
-    return;
-  case 'loo'
-    if numel(cols) == 1
-      s = sprintf('the leave-one-out sample without observation %d (%d rows)', first, src.rows);
-    else
-      s = sprintf(['the leave-one-out samples without observations %d to %d ' ...
-                   '(one vectorized call on a %d x %d matrix: column j without observation j)'], ...
-                  first, last, src.rows, numel(cols));
-    end
-    return;
-  case 'resample'
-    s = 'resample';
-  case 'nested'
-    s = 'nested resample';
-end
-if strcmp(src.what, 'nested') && numel(src.outer) > 1
-  % A block of the inner resamples of several resamples.
-  from = src.outer(ceil(first / src.inner));
-  if numel(cols) == 1
-    s = sprintf('nested resample %d of resample %d', first - (ceil(first / src.inner) - 1) * src.inner, from);
-  else
-    s = sprintf('the nested resamples of resamples %d to %d (one vectorized call on a %d x %d matrix)', ...
-                from, src.outer(ceil(last / src.inner)), src.rows, numel(cols));
-  end
-  return;
-end
-if numel(cols) == 1
-  s = sprintf('%s %d', s, first);
-else
-  s = sprintf('%ss %d to %d (one vectorized call on a %d x %d matrix)', s, first, last, src.rows, numel(cols));
-end
-if strcmp(src.what, 'nested')
-  if src.outer > 0
-    s = sprintf('%s of resample %d', s, src.outer);
-  else
-    s = sprintf('%s of the sample X', s);
-  end
-end
-end
-
-function err = failure(id, varargin)
-% An error to raise once the captured output has been passed on.
-err.message = sprintf(['bootconf: ' varargin{1}], varargin{2:end});
-err.identifier = ['bootconf:' id];
-end
-
-function s = sizeText(v)
-s = sprintf('a %s of size %s', class(v), strjoin(cellfun(@num2str, num2cell(size(v)), 'UniformOutput', false), 'x'));
-if isnumeric(v) && ~isreal(v)
-  s = ['a complex' s(2:end)];
-end
-end
-
-function [seStar, seHat] = studentErrors(x, Y, opt)
-% The standard error of STAT on every resample and on X, from 'stderr'.
-nboot = size(Y, 2);
-seStar = zeros(1, nboot);
-for b = 1:nboot
-  seStar(b) = standardError(opt.stderr, resampleOf(x, Y, b), sprintf('resample %d', b));
-end
-seHat = standardError(opt.stderr, x, 'the sample X');
-end
-
-function se = standardError(fun, y, where)
-try
-  se = fun(y);
-catch e
-  error('bootconf:stderrFailed', 'bootconf: ''stderr'' failed on %s: %s%s', where, e.message, identifierText(e));
-end
-if ~(isnumeric(se) || islogical(se)) || ~isscalar(se) || ~isreal(se)
-  fail('badStderr', '''stderr'' must give one real scalar for each sample: it gave %s for %s', sizeText(se), where);
-end
-se = double(se);
-if se < 0
-  fail('badStderr', '''stderr'' gave a negative standard error (%g) for %s', se, where);
-end
-end
-
-function y = resampleOf(x, Y, b)
-if size(x, 2) == 1
-  y = Y(:, b);
-else
-  y = x(Y(:, b), :);
-end
-end
-
-function [T, lines] = nestedValues(x, Y, groups, stat, opt, inner, labels)
-% STAT of the inner balanced resamples of each resample (values of a vector
-% X, or rows of a matrix X, in the columns of Y), inner of them per
-% resample, drawn by boot in resample order with the generator going on
-% (with strata, stratum after stratum): T(j, b) for inner resample j of
-% resample b. A vectorized STAT gets the inner resamples of many resamples
-% at once, in blocks of bounded size. Errors name resample labels(b)
-% (default b; 0 is X itself).
-[n, nboot] = size(Y);
-if nargin < 7
-  labels = 1:nboot;
-end
-T = zeros(inner, nboot);
-lines = 0;
-if size(x, 2) == 1 && opt.vectorized
-  width = max(1, floor(blockValues() / (n * inner)));
-  for first = 1:width:nboot
-    outer = first:min(first + width - 1, nboot);
-    block = zeros(n, inner * numel(outer));
-    for j = 1:numel(outer)
-      if numel(groups) == 1
-        % boot of the values: the draws of boot(n, ...), without indexing.
-        block(:, (j - 1) * inner + 1:j * inner) = boot(Y(:, outer(j)), inner, false, []);
-      else
-        block(:, (j - 1) * inner + 1:j * inner) = innerSamples(Y(:, outer(j)), groups, inner);
-      end
-    end
-    [t, found] = statValues(stat, source('nested', block, [], labels(outer), inner), true);
-    T(:, outer) = reshape(t, inner, numel(outer));
-    lines = lines + found;
-  end
-  return;
-end
-for b = 1:nboot
-  if size(x, 2) == 1
-    src = source('nested', innerSamples(Y(:, b), groups, inner), [], labels(b), inner);
-  else
-    src = source('nested', x(Y(:, b), :), resampleRows(groups, inner, []), labels(b), inner);
-  end
-  [t, found] = statValues(stat, src, opt.vectorized);
-  T(:, b) = t';
-  lines = lines + found;
-end
-end
-
-function Y = innerSamples(y, groups, inner)
-% inner balanced resamples of the values y, the generator going on.
-I = resampleRows(groups, inner, []);
-Y = reshape(y(I), size(I));
-end
+% ---- The nested values and the convergence lines ------------------------------
 
 function u = innerRank(T, estimate)
 % Where the estimate falls among each resample's inner values: the share
@@ -940,15 +585,14 @@ kept = sum(~isnan(T), 1);
 u = (sum(T < estimate, 1) + sum(T == estimate, 1) / 2) ./ kept;
 end
 
-function lines = countLines(out)
-% quorvane's convergence lines in captured output; any other output is
-% passed on as it was.
-pattern = 'warning: Root finding failed to reach tolerance for (column|row) \d+ \n';
-lines = numel(regexp(out, pattern));
-rest = regexprep(out, pattern, '');
-if ~isempty(rest)
-  fprintf('%s', rest);
-end
+function v = columnStd(T)
+% The standard deviation (N - 1) of each column, as std gives it, with the
+% squares taken of the deviations divided by a power of two near their
+% largest in the column: the same bits where std does not over- or
+% underflow, and no overflow or underflow where it does.
+d = bsxfun(@minus, T, sum(T, 1) / size(T, 1));
+s = binaryScale(d);
+v = sqrt(sum(bsxfun(@rdivide, d, s) .^ 2, 1) / (size(T, 1) - 1)) .* s;
 end
 
 function warnConvergence(counts, nboot, n, loo, nested)
@@ -969,572 +613,6 @@ end
 warning('bootconf:noConvergence', ...
         'bootconf: quorvane did not converge within 25 iterations for %d slices: %s (see help quorvane)', ...
         sum(counts), text);
-end
-
-% ---- Intervals ---------------------------------------------------------------
-
-function [ci, info] = interval(bootstat, estimate, jack, seStar, seHat, calib, opt)
-nboot = numel(bootstat);
-t = sort(bootstat(~isnan(bootstat)));   % infinite values stay: they are order statistics too
-B = numel(t);
-% Sums of values and of squares taken on the values divided by a power of
-% two near their largest: the same bits where nothing over- or underflows,
-% and no overflow from 1e154 up or underflow from 1e-154 down.
-s = binaryScale(t);
-centre = sum(t / s) / B * s;
-d = t - centre;
-s = binaryScale(d);
-info = struct('estimate', estimate, 'bias', centre - estimate, 'se', sqrt(sum((d / s) .^ 2) / (B - 1)) * s, ...
-              'z0', normInv((sum(t < estimate) + sum(t == estimate) / 2) / B), 'a', NaN, 'jackknife', jack, ...
-              'nboot', nboot, 'type', opt.type, 'alpha', opt.alpha, 'alternative', opt.alternative, ...
-              'stderr', seHat, 'bootstderr', seStar, 'calibrated', [], 'p', []);
-if ~isempty(opt.null)
-  info.p = NaN(size(opt.null));
-end
-
-% One-sided: the other end of the two-sided interval at level 2 alpha.
-level = opt.alpha;
-if ~strcmp(opt.alternative, 'two-sided')
-  level = 2 * level;
-end
-low = level / 2;
-high = 1 - level / 2;
-L = numel(level);
-ci = NaN(2, L);
-if ~isfinite(estimate)
-  warning('bootconf:nonFiniteEstimate', ...
-          'bootconf: STAT(X) is %g: every end is NaN (the resamples that avoid the cause would give a misleading interval)', ...
-          estimate);
-  return;
-end
-if B < nboot && opt.nanOnly > 0
-  warning('bootconf:nonFinite', ['bootconf: %d of the %d bootstrap values are NaN and are left out: ' ...
-                                 '%d resamples hold only NaN values'], nboot - B, nboot, opt.nanOnly);
-elseif B < nboot
-  warning('bootconf:nonFinite', 'bootconf: %d of the %d bootstrap values are NaN and are left out', nboot - B, nboot);
-end
-if B < 2
-  degenerate('there are fewer than 2 bootstrap values that are not NaN');
-  return;
-end
-if strcmp(opt.type, 'bc')
-  info.a = 0;
-elseif strcmp(opt.type, 'bca')
-  info.a = acceleration(jack, opt.groups);
-end
-if t(1) == t(B)
-  if any(strcmp(opt.type, {'bca', 'bc', 'stud'}))
-    degenerate(sprintf('all %d bootstrap values are equal (%g)', B, t(1)));
-    return;
-  end
-  warning('bootconf:degenerate', 'bootconf: all %d bootstrap values are equal (%g): the interval is that one point', ...
-          B, t(1));
-end
-
-ends = @(low, high) typeEnds(t, bootstat, estimate, seStar, seHat, calib, info, opt, low, high);
-[ci, extreme, invert, levels] = ends(low, high);
-if strcmp(opt.type, 'cal')
-  info.calibrated = levels;
-end
-if ~isempty(opt.null) && ~isempty(invert)
-  info.p = pValue(opt.null, invert, B, opt, ends);
-end
-if any(usedEnds(extreme(1:L), extreme(L + 1:end), opt.alternative))
-  warning('bootconf:extremeOrder', ...
-          'bootconf: extreme order statistics were used as endpoints (%d bootstrap values): use more resamples', B);
-end
-if strcmp(opt.alternative, 'less')
-  ci(1, :) = -Inf;
-elseif strcmp(opt.alternative, 'greater')
-  ci(2, :) = Inf;
-end
-end
-
-function [ci, extreme, invert, levels] = typeEnds(t, bootstat, estimate, seStar, seHat, calib, info, opt, low, high)
-% Each type in a function of its own: its ends at the lower levels low and
-% the upper levels high (NaN where it is not defined), which of them are
-% extreme order statistics, and its inversion for p-values.
-levels = [];
-switch opt.type
-  case 'per'
-    [ci, extreme, invert] = percentileType(t, low, high);
-  case 'basic'
-    [ci, extreme, invert] = basicType(t, low, high, estimate);
-  case 'norm'
-    [ci, extreme, invert] = normalType(t, high, info);
-  case {'bca', 'bc'}
-    [ci, extreme, invert] = bcaType(t, low, high, info, opt);
-  case 'stud'
-    [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat);
-  case 'cal'
-    [ci, extreme, invert, levels] = calibratedType(t, low, high, calib);
-end
-end
-
-function [ci, extreme, invert] = noEnds(L)
-% The ends of an interval that is not defined: NaN, none extreme, no
-% inversion for p-values.
-ci = NaN(2, L);
-extreme = false(1, 2 * L);
-invert = [];
-end
-
-function [ci, extreme, invert] = percentileType(t, low, high)
-% t*(alpha/2), t*(1 - alpha/2).
-[v, extreme] = orderStat(t, [low, high]);
-ci = reshape(v, [], 2)';
-invert = @(theta) deal(levelBelow(t, theta), levelAbove(t, theta));
-end
-
-function [ci, extreme, invert] = basicType(t, low, high, estimate)
-% 2 t^ - t*(1 - alpha/2), 2 t^ - t*(alpha/2): the percentile ends
-% reflected about the estimate.
-[v, extreme] = orderStat(t, [high, low]);
-ci = 2 * estimate - reshape(v, [], 2)';
-% Inverted as the ends are computed: 2 t^ - v rounds, and an end on a tie
-% (1.9000000000000004 from 2 * 3.45 - 5) must count as it compares.
-g = @(v) 2 * estimate - v;
-invert = @(theta) deal(1 - levelAbove(t, roundedInverse(g, theta, 2 * estimate - theta, true)), ...
-                       1 - levelBelow(t, roundedInverse(g, theta, 2 * estimate - theta, false)));
-end
-
-function [ci, extreme, invert] = normalType(t, high, info)
-% t^ - bias -/+ z(1 - alpha/2) se.
-[ci, extreme, invert] = noEnds(numel(high));
-if any(isinf(t))
-  degenerate(sprintf('%d bootstrap values are infinite, so their mean and variance are not finite', sum(isinf(t))));
-  return;
-end
-centre = info.estimate - info.bias;
-z = normInv(high);
-ci = [centre - z * info.se; centre + z * info.se];
-B = numel(t);
-few = (B + 1) * (1 - high) <= 1;
-if any(few)
-  warning('bootconf:fewResamples', ['bootconf: %d bootstrap values are too few for alpha = %s: the normal ' ...
-                                    'interval''s standard error is as rough as the extreme order statistics ' ...
-                                    'the other types would use; use more resamples'], ...
-          B, mat2str(2 * (1 - high(few))));
-end
-invert = @(theta) deal(normCdf((theta - centre) / info.se), normCdf((theta - centre) / info.se));
-end
-
-function [ci, extreme, invert] = bcaType(t, low, high, info, opt)
-% t* at the BCa levels; NaN for the levels past the adjustment's pole (or
-% out of order), with a warning.
-[ci, extreme, invert] = noEnds(numel(low));
-if ~isfinite(info.z0)
-  degenerate('z0 is infinite: every bootstrap value lies below the estimate, or every one above');
-  return;
-elseif ~isfinite(info.a)
-  degenerate('the acceleration is not defined: the leave-one-out values are all equal or not finite');
-  return;
-end
-[q, pole] = bcaLevel([low, high], info.z0, info.a);
-[v, extreme] = orderStat(t, q);
-ci = reshape(v, [], 2)';
-L = numel(low);
-undefined = usedEnds(pole(1:L), pole(L + 1:end), opt.alternative) | ...
-            (strcmp(opt.alternative, 'two-sided') & q(1:L) > q(L + 1:end));
-if any(undefined)
-  warning('bootconf:degenerate', ...
-          ['bootconf: the BCa levels are not defined at alpha = %s (1 - a (z0 + z) <= 0 or the levels ' ...
-           'out of order, with a = %g and z0 = %g): those ends are NaN'], ...
-          mat2str(opt.alpha(undefined)), info.a, info.z0);
-  ci(:, undefined) = NaN;
-  extreme([undefined, undefined]) = false;
-end
-invert = @(theta) deal(bcaNominal(levelBelow(t, theta), info.z0, info.a), ...
-                       bcaNominal(levelAbove(t, theta), info.z0, info.a));
-end
-
-function [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat)
-% t^ - se z*(1 - alpha/2), t^ - se z*(alpha/2).
-[ci, extreme, invert] = noEnds(numel(low));
-[z, enough] = studentized(bootstat, estimate, seStar, seHat);
-if enough
-  [v, extreme] = orderStat(z, [high, low]);
-  ci = estimate - seHat * reshape(v, [], 2)';
-  g = @(v) estimate - seHat * v;
-  invert = @(theta) deal(1 - levelAbove(z, roundedInverse(g, theta, (estimate - theta) / seHat, true)), ...
-                         1 - levelBelow(z, roundedInverse(g, theta, (estimate - theta) / seHat, false)));
-end
-end
-
-function [ci, extreme, invert, levels] = calibratedType(t, low, high, calib)
-% The calibrated levels, the order statistics of the inner ranks at the
-% nominal levels; then t* at those levels.
-[ci, extreme, invert] = noEnds(numel(low));
-levels = [];
-u = sort(calib(~isnan(calib)));
-if numel(u) < 2
-  degenerate('there are fewer than 2 resamples with inner values that are not NaN');
-  return;
-end
-[q, extremeLevel] = orderStat(u, [low, high]);
-levels = reshape(q, [], 2)';
-[v, extreme] = orderStat(t, q);
-extreme = extreme | extremeLevel;
-ci = reshape(v, [], 2)';
-invert = @(theta) calibratedInverse(t, u, theta);
-end
-
-function [A, C] = calibratedInverse(t, u, theta)
-% Through the calibrated levels. A theta beyond every value is beyond
-% every level, also a level of 0 or 1, which the inner ranks can reach.
-A = levelBelow(u, levelBelow(t, theta));
-C = levelAbove(u, levelAbove(t, theta));
-A(theta < t(1)) = 0;
-C(theta > t(end)) = 1;
-end
-
-function p = pValue(theta, invert, B, opt, ends)
-% The smallest alpha at which the interval leaves THETA0 out, from the type's
-% own inversion: A = sup{q : lower end at level q <= theta} (the interval at
-% alpha leaves theta out below exactly when alpha/2 > A) and
-% C = inf{q : upper end at level q >= theta}.
-[A, C] = invert(theta);
-switch opt.alternative
-  case 'two-sided'
-    p = min(1, 2 * min(A, 1 - C));
-    bound = 2 / (B + 1);
-  case 'less'
-    p = 1 - C;
-    bound = 1 / (B + 1);
-  otherwise
-    p = A;
-    bound = 1 / (B + 1);
-end
-p = settled(p, theta, ends, opt.alternative);
-if ~strcmp(opt.type, 'norm') && any(p < bound)
-  warning('bootconf:extremeOrder', ...
-          ['bootconf: a p-value below %g, where the interval''s ends are extreme order statistics ' ...
-           '(%d bootstrap values): it is bounded by the resamples, use more of them'], bound, B);
-end
-end
-
-function p = settled(p, theta, ends, alternative)
-% The inversion above is exact arithmetic; the ends are computed in
-% floating point, and where THETA0 sits on a bootstrap value (ties) or on a
-% level k/(B+1) an end may round to the other side of it. p is moved to
-% the largest double alpha at which the interval, computed as the interval
-% is, still keeps THETA0: then p < alpha exactly when it leaves it out.
-state = warning();
-restore = onCleanup(@() warning(state));
-warning('off', 'all');   % the type's warnings were given for the interval
-for i = 1:numel(p)
-  if p(i) > 0 && p(i) < 1
-    [p(i), ~] = boundary(@(a) leftOut(a, theta(i), ends, alternative), p(i));
-  end
-end
-end
-
-function out = leftOut(alpha, theta, ends, alternative)
-% Whether the interval at alpha leaves theta out, as interval() computes it.
-level = alpha;
-if ~strcmp(alternative, 'two-sided')
-  level = 2 * alpha;
-end
-ci = ends(level / 2, 1 - level / 2);
-switch alternative
-  case 'two-sided'
-    out = ci(1) > theta || ci(2) < theta;
-  case 'less'
-    out = ci(2) < theta;
-  otherwise
-    out = ci(1) > theta;
-end
-end
-
-function q = levelBelow(s, theta)
-% sup{q : s*(q) <= theta} for the order statistic rule on the sorted s:
-% 0 below every value, 1 from the largest on.
-q = zeros(size(theta));
-for i = 1:numel(theta)
-  if theta(i) < s(1)
-    q(i) = 0;
-  elseif theta(i) >= s(end)
-    q(i) = 1;
-  else
-    q(i) = levelBetween(s, find(s <= theta(i), 1, 'last'), theta(i));
-  end
-end
-end
-
-function q = levelAbove(s, theta)
-% inf{q : s*(q) >= theta}: 0 up to the smallest value, 1 above every one.
-q = ones(size(theta));
-for i = 1:numel(theta)
-  if theta(i) <= s(1)
-    q(i) = 0;
-  elseif theta(i) <= s(end)
-    q(i) = levelBetween(s, find(s < theta(i), 1, 'last'), theta(i));
-  end
-end
-end
-
-function q = levelBetween(s, k, theta)
-% The level at which the interpolation between s_(k) and s_(k+1), on the
-% normal scale, reaches theta; an infinite neighbour is reached at once.
-% On s_(k) or s_(k+1) the level is the ratio k/(B+1) or (k+1)/(B+1) itself,
-% as orderStat takes it, not its round trip through Phi^-1 and Phi (which
-% may come back an ulp off, beside ranks that sit exactly on it).
-B = numel(s);
-if s(k) == -Inf
-  f = 1;
-elseif s(k + 1) == Inf
-  f = 0;
-else
-  f = (theta - s(k)) / (s(k + 1) - s(k));
-end
-if f == 0
-  q = k / (B + 1);
-elseif f == 1
-  q = (k + 1) / (B + 1);
-else
-  % Within the two ratios, which the round trip may leave by an ulp.
-  zk = normInv(k / (B + 1));
-  q = normCdf(zk + f * (normInv((k + 1) / (B + 1)) - zk));
-  q = min(max(q, k / (B + 1)), (k + 1) / (B + 1));
-end
-end
-
-function w = roundedInverse(g, theta, w, lowest)
-% For an end g(v) computed in floating point and non-increasing in v: the
-% smallest v with g(v) <= theta (lowest), or the largest v with
-% g(v) >= theta, found from w, the exact inverse. Then v >= w (or v <= w)
-% exactly when the end computed from v lies on that side of theta, which
-% rounding may move by a few doubles or along a run of v that g rounds
-% alike.
-for i = 1:numel(w)
-  if ~isfinite(w(i)) || ~isfinite(theta(i))
-    continue;
-  end
-  if lowest
-    [lo, hi] = boundary(@(v) g(v) <= theta(i), w(i));
-    w(i) = hi;
-  else
-    [lo, hi] = boundary(@(v) ~(g(v) >= theta(i)), w(i));
-    w(i) = lo;
-  end
-end
-end
-
-function [lo, hi] = boundary(P, x)
-% Two neighbouring doubles lo < hi with P(lo) false and P(hi) true, for a
-% P that is false below some point and true above it, found from x by a
-% galloping search over the doubles in the order of their bits, then
-% bisection; both x where there is none within reach.
-o = toOrder(x);
-step = int64(1);
-found = false;
-if P(x)
-  hi = o;
-  for gallop = 1:64
-    lo = o - step;
-    if ~P(fromOrder(lo))
-      found = true;
-      break;
-    end
-    hi = lo;
-    step = 2 * step;
-  end
-else
-  lo = o;
-  for gallop = 1:64
-    hi = o + step;
-    if P(fromOrder(hi))
-      found = true;
-      break;
-    end
-    lo = hi;
-    step = 2 * step;
-  end
-end
-if ~found
-  lo = x;
-  hi = x;
-  return;
-end
-while hi - lo > 1
-  mid = lo + idivide(hi - lo, int64(2));
-  if P(fromOrder(mid))
-    hi = mid;
-  else
-    lo = mid;
-  end
-end
-lo = fromOrder(lo);
-hi = fromOrder(hi);
-end
-
-function o = toOrder(x)
-% The doubles in their order as integers: the bits, with the negative
-% ones' magnitude turned around (both zeros are 0).
-o = typecast(x, 'int64');
-if o < 0
-  o = intmin('int64') - o;
-end
-end
-
-function x = fromOrder(o)
-if o < 0
-  o = intmin('int64') - o;
-end
-x = typecast(o, 'double');
-end
-
-function q = bcaNominal(level, z0, a)
-% The nominal level whose BCa level is the given one (the inverse of
-% bcaLevel); levels the adjustment never reaches go to 0 or 1. With z0 = 0
-% and a = 0 the levels are the nominal ones, with no round trip.
-if z0 == 0 && a == 0
-  q = level;
-  return;
-end
-v = normInv(level) - z0;
-q = normCdf(v ./ (1 + a * v) - z0);
-q(1 + a * v <= 0 & v < 0) = 0;
-q(1 + a * v <= 0 & v > 0) = 1;
-q(level <= 0) = 0;
-q(level >= 1) = 1;
-end
-
-function used = usedEnds(lower, upper, alternative)
-% Per level: true where an end that the interval reports is true.
-used = (lower & ~strcmp(alternative, 'less')) | (upper & ~strcmp(alternative, 'greater'));
-end
-
-function [v, extreme] = orderStat(t, q)
-% t*(q) of the sorted values t (a row, no NaN), interpolated on the normal
-% scale between the order statistics k and k + 1 around (B + 1) q;
-% extreme where (B + 1) q <= 1 or >= B. Between an infinite value and
-% another the end is the infinite one.
-B = numel(t);
-r = (B + 1) * q;
-% A level within rounding of a ratio k/(B+1) (a few ulps of 1) is that
-% ratio, also where (B+1) times it rounds off k (49 * (1/49) is not 1) or
-% it was computed as 1 - (1 - q): p-values land on such ratios, and the
-% interval at that alpha must end on t_(k) itself.
-kr = round(r);
-ratio = abs(r - kr) <= 4 * eps * (B + 1);
-r(ratio) = kr(ratio);
-k = min(max(floor(r), 1), B - 1);
-z = normInv([q; k / (B + 1); (k + 1) / (B + 1)]);
-below = t(k);
-above = t(k + 1);
-v = below + (z(1, :) - z(2, :)) ./ (z(3, :) - z(2, :)) .* (above - below);
-v(below == -Inf) = -Inf;
-v(above == Inf) = Inf;
-v(below == -Inf & above == Inf) = NaN;
-v(below == above) = below(below == above);
-whole = r == floor(r) & r >= 1 & r <= B;
-v(whole) = t(r(whole));
-extreme = r <= 1 | r >= B;
-v(r < 1) = t(1);
-v(r > B) = t(B);
-v(isnan(r)) = NaN;
-end
-
-function [q, pole] = bcaLevel(q, z0, a)
-% The BCa levels; pole where 1 - a (z0 + z) <= 0, past which the
-% adjustment turns back.
-w = z0 + normInv(q);
-pole = 1 - a * w <= 0;
-if z0 ~= 0 || a ~= 0
-  q = normCdf(z0 + w ./ (1 - a * w));
-end
-end
-
-function a = acceleration(jack, groups)
-% From the jackknife values, centred within each stratum (one stratum
-% without strata): a = sum n_i^-3 sum L^3 / (6 (sum n_i^-2 sum L^2)^1.5).
-% a does not depend on the scale of L; the powers are taken of L divided by
-% a power of two near its largest, so that they neither overflow (from
-% about 1e100) nor underflow (below 1e-100).
-L = cell(numel(groups), 1);
-for k = 1:numel(groups)
-  u = jack(groups{k});
-  m = numel(u);
-  L{k} = (m - 1) * (sum(u) / m - u);
-end
-s = binaryScale(vertcat(L{:}));
-third = 0;
-second = 0;
-for k = 1:numel(groups)
-  m = numel(L{k});
-  third = third + sum((L{k} / s) .^ 3) / m ^ 3;
-  second = second + sum((L{k} / s) .^ 2) / m ^ 2;
-end
-a = third / (6 * second ^ 1.5);
-end
-
-function s = binaryScale(v)
-% Per column of v (a row counts as one column): a power of two near the
-% largest finite |v| (1 when there is none, or it is 0). Dividing by it is
-% exact, and leaves the values within (-2, 2).
-if isempty(v)
-  s = 1;
-  return;
-elseif size(v, 1) == 1
-  v = v';
-end
-v(~isfinite(v)) = 0;
-m = max(abs(v), [], 1);
-[~, e] = log2(m);
-s = pow2(e - 1);
-s(m == 0) = 1;
-end
-
-function v = columnStd(T)
-% The standard deviation (N - 1) of each column, as std gives it, with the
-% squares taken of the deviations divided by a power of two near their
-% largest in the column: the same bits where std does not over- or
-% underflow, and no overflow or underflow where it does.
-d = bsxfun(@minus, T, sum(T, 1) / size(T, 1));
-s = binaryScale(d);
-v = sqrt(sum(bsxfun(@rdivide, d, s) .^ 2, 1) / (size(T, 1) - 1)) .* s;
-end
-
-function [z, enough] = studentized(bootstat, estimate, seStar, seHat)
-% The sorted studentized values, NaN left out; enough when the standard
-% error of X is usable and 2 or more values remain.
-enough = false;
-z = [];
-if ~(seHat > 0 && isfinite(seHat))
-  degenerate(sprintf('the standard error of STAT on X is %g', seHat));
-  return;
-end
-z = (bootstat - estimate) ./ seStar;
-flat = sum(seStar <= 1e-8 * seHat & bootstat ~= estimate & ~isnan(bootstat));
-if flat > 0
-  warning('bootconf:smallStderr', ['bootconf: %d of the %d resamples have a standard error of 0 or below 1e-8 ' ...
-                                   'of that of X: their studentized values are infinite or huge, and so is an ' ...
-                                   'end that falls on them (a resample that repeats one value has no spread)'], ...
-          flat, numel(bootstat));
-end
-z = sort(z(~isnan(z)));
-if numel(z) < numel(bootstat)
-  warning('bootconf:nonFinite', ...
-          'bootconf: %d of the %d studentized values are NaN (a bootstrap value NaN, or equal to the estimate with a standard error of 0) and are left out', ...
-          numel(bootstat) - numel(z), numel(bootstat));
-end
-enough = numel(z) >= 2;
-if ~enough
-  degenerate('there are fewer than 2 studentized values that are not NaN');
-end
-end
-
-function degenerate(why)
-warning('bootconf:degenerate', 'bootconf: %s: the interval is NaN', why);
-end
-
-function z = normInv(p)
-z = -sqrt(2) * erfcinv(2 * p);
-end
-
-function p = normCdf(z)
-p = 0.5 * erfc(-z / sqrt(2));
 end
 
 %!demo

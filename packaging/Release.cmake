@@ -63,6 +63,12 @@ set(octave_files
 foreach(name quorvane boot bootconf demo_bootstrap)
   list(APPEND octave_files inst/${name}.m "${SRC}/octave/${name}.m")
 endforeach()
+# bootconf's parts, found by bootconf alone (MATLAB and Octave both look in
+# a function's private folder).
+file(GLOB bootconf_private RELATIVE "${SRC}/octave" CONFIGURE_DEPENDS "${SRC}/octave/private/*.m")
+foreach(file IN LISTS bootconf_private)
+  list(APPEND octave_files inst/${file} "${SRC}/octave/${file}")
+endforeach()
 file(GLOB package_sources RELATIVE "${SRC}"
      "${SRC}/host/*.h" "${SRC}/host/*.cpp" "${SRC}/quorvane/*.h" "${SRC}/quorvane/*.cpp"
      "${SRC}/boot/*.h" "${SRC}/boot/*.cpp")
@@ -145,6 +151,10 @@ function(matlab_archive platform text note)
     "%   bootconf - Bootstrap confidence interval of a statistic, from balanced resamples.\n")
   readme_line(README_FILES bootconf.m "bootstrap confidence intervals (help bootconf)")
   list(APPEND files bootconf.m "${RELEASE_WORK}/matlab/bootconf.m")
+  readme_line(README_FILES private/ "bootconf's parts (keep the folder beside it)")
+  foreach(file IN LISTS bootconf_private)
+    list(APPEND files ${file} "${SRC}/octave/${file}")
+  endforeach()
   readme_line(README_FILES demo_bootstrap.m "the bootstrap demo (run demo_bootstrap)")
   list(APPEND files demo_bootstrap.m "${SRC}/octave/demo_bootstrap.m")
   set(out "${RELEASE_WORK}/matlab-${platform}")

@@ -55,9 +55,14 @@ EXTENSIONS = {
 FUNCTIONS = ["quorvane", "boot"]
 MATLAB_ARCHIVES = {platform: ["%s.%s" % (f, ext) for f in FUNCTIONS for ext in exts]
                    for platform, exts in EXTENSIONS.items()}
-# Every MATLAB archive carries the interval function (M code) and the demo.
+# Every MATLAB archive carries the interval function (M code), its private
+# folder and the demo.
 M_FUNCTIONS = ["bootconf"]
-EXTRA_MEMBERS = {platform: ["bootconf.m", "demo_bootstrap.m"] for platform in EXTENSIONS}
+PRIVATE = sorted("private/" + f for f in os.listdir(
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "octave", "private"))
+    if f.endswith(".m"))
+EXTRA_MEMBERS = {platform: ["bootconf.m", "demo_bootstrap.m", "private/"] + PRIVATE
+                 for platform in EXTENSIONS}
 
 
 def check_matlab(dist, version, date, license_text):
@@ -116,7 +121,7 @@ def check_all_platforms(dist, version):
                 continue
             with zipfile.ZipFile(path(platform)) as one:
                 for f in modules + ["quorvane.m", "boot.m", "bootconf.m", "LICENSE",
-                                    "demo_bootstrap.m"]:
+                                    "demo_bootstrap.m"] + PRIVATE:
                     check(everything.read(top + f) == one.read(top + f),
                           "all: %s is the %s archive's" % (f, platform))
 
@@ -140,6 +145,7 @@ def check_octave(dist, version, source_dir, license_text):
                     "inst/bootconf.m", "inst/demo_bootstrap.m", "src/Makefile", "src/modules.mk",
                     "src/host/mex_api.h", "src/host/convert.h",
                     "src/quorvane/quorvane.cpp", "src/boot/boot.cpp"}
+        required |= set("inst/" + f for f in PRIVATE)
         check(required <= files, name + ": holds " + " ".join(sorted(required)))
         stray = [f for f in files if f not in required and not (
             f.startswith("src/") and f.endswith((".cpp", ".h")))]

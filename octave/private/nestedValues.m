@@ -1,0 +1,50 @@
+function [T, lines] = nestedValues(x, Y, groups, stat, opt, inner, labels)
+% STAT of the inner balanced resamples of each resample (values of a vector
+% X, or rows of a matrix X, in the columns of Y), inner of them per
+% resample, drawn by boot in resample order with the generator going on
+% (with strata, stratum after stratum): T(j, b) for inner resample j of
+% resample b. A vectorized STAT gets the inner resamples of many resamples
+% at once, in blocks of bounded size. Errors name resample labels(b)
+% (default b; 0 is X itself).
+[n, nboot] = size(Y);
+if nargin < 7
+  labels = 1:nboot;
+end
+T = zeros(inner, nboot);
+lines = 0;
+if size(x, 2) == 1 && opt.vectorized
+  width = max(1, floor(blockValues() / (n * inner)));
+  for first = 1:width:nboot
+    outer = first:min(first + width - 1, nboot);
+    block = zeros(n, inner * numel(outer));
+    for j = 1:numel(outer)
+      if numel(groups) == 1
+        % boot of the values: the draws of boot(n, ...), without indexing.
+        block(:, (j - 1) * inner + 1:j * inner) = boot(Y(:, outer(j)), inner, false, []);
+      else
+        block(:, (j - 1) * inner + 1:j * inner) = innerSamples(Y(:, outer(j)), groups, inner);
+      end
+    end
+    [t, found] = statValues(stat, sampleSource('nested', block, [], labels(outer), inner), true);
+    T(:, outer) = reshape(t, inner, numel(outer));
+    lines = lines + found;
+  end
+  return;
+end
+for b = 1:nboot
+  if size(x, 2) == 1
+    src = sampleSource('nested', innerSamples(Y(:, b), groups, inner), [], labels(b), inner);
+  else
+    src = sampleSource('nested', x(Y(:, b), :), resampleRows(groups, inner, []), labels(b), inner);
+  end
+  [t, found] = statValues(stat, src, opt.vectorized);
+  T(:, b) = t';
+  lines = lines + found;
+end
+end
+
+function Y = innerSamples(y, groups, inner)
+% inner balanced resamples of the values y, the generator going on.
+I = resampleRows(groups, inner, []);
+Y = reshape(y(I), size(I));
+end

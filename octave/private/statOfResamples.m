@@ -1,0 +1,32 @@
+function [t, lines, Y, groups] = statOfResamples(x, stat, opt)
+% BOOTSTAT, and the resamples (values, or row numbers for a matrix X) with
+% the strata's rows in them, which the nested bootstrap draws within.
+groups = stackedGroups(opt.groups);
+if size(x, 2) == 1
+  Y = resampleValues(x, opt);
+  [t, lines] = statValues(stat, sampleSource('resample', Y), opt.vectorized);
+else
+  Y = resampleRows(opt.groups, opt.nboot, opt.seed);
+  [t, lines] = statValues(stat, sampleSource('resample', x, Y), false);
+end
+end
+
+function Y = resampleValues(x, opt)
+% The n x NBOOT resampled values of a vector X.
+if numel(opt.groups) == 1
+  Y = boot(x, opt.nboot, false, opt.seed);   % the values directly
+else
+  Y = x(resampleRows(opt.groups, opt.nboot, opt.seed));
+  Y = reshape(Y, numel(x), opt.nboot);
+end
+end
+
+function groups = stackedGroups(groups)
+% Where each stratum lies in a resample: consecutive rows, in group order.
+last = 0;
+for k = 1:numel(groups)
+  m = numel(groups{k});
+  groups{k} = (last + 1:last + m)';
+  last = last + m;
+end
+end
