@@ -162,13 +162,15 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %
 %   Which type (a coverage study of 90% intervals, 1000 data sets per
 %   case, normal and exponential data, n = 15 and 40: docs/coverage.md in
-%   the source tree): for the smoothed median every type covers within
-%   about 1.5 points of nominal; 'stud' comes closest, 'cal' errs on the
-%   safe side at n = 15, 'per' and 'bca' run a point under at 1/30 of
-%   the cost. For the plain median use 'per' (or 'bca', nearly the same
-%   with ties counted one half): 'stud' fails on it (0.82 to 0.86), and
-%   its jackknife takes only two values at odd n. For smooth statistics
-%   (mean, variance) 'bca' is the usual choice.
+%   the source tree; each cell's coverage has a Monte Carlo error of
+%   about 0.01): for the smoothed median 'per', 'bca' and 'stud' cover
+%   within 1.5 points of nominal in every case and 'cal' up to 2 points
+%   above (at n = 15); pooled over the cases 'stud' is on target, 'cal'
+%   on the safe side, 'per' and 'bca' about a point under, at 1/20 to
+%   1/40 of the cost of 'stud' and 'cal'. For the plain median use 'per'
+%   (or 'bca', nearly the same with ties counted one half): 'stud' fails
+%   on it (0.82 to 0.86), and its jackknife takes only two values at odd
+%   n. For smooth statistics (mean, variance) 'bca' is the usual choice.
 %
 %   Warnings, not errors (the work goes on):
 %   - STAT(X) NaN or infinite: every end is NaN, with one warning; no
