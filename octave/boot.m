@@ -1,3 +1,4 @@
+function varargout = boot(varargin) %#ok<STOUT,INUSD>
 % BOOT  Balanced bootstrap resamples.
 %
 %   B = boot(N, NBOOT)
@@ -117,6 +118,13 @@
 %
 %   See also quorvane, demo_bootstrap.
 
+%   (This file holds the help; the compiled module beside it, boot.mex*,
+%   is what runs. Called where the module is missing, it says so.)
+error('boot:noModule', ['boot: the compiled module for this platform (boot.%s) is not on the path: ' ...
+                        'add the folder that holds it (the archive for your platform, or the Octave ' ...
+                        'package), or build it with build_quorvane'], mexext());
+end
+
 %!demo
 %! B = boot (5, 4, false, 1)   % 4 balanced resamples of observations 1..5
 %! accumarray (B(:), 1)'       % each observation occurs 4 times
@@ -225,6 +233,32 @@
 %!test
 %! b = boot (8, 1, false, 3);
 %! assert (all (b >= 1 & b <= 8 & b == fix (b)));
+%!test
+%! ## Where the module is missing (only this file on the path), the call
+%! ## says so; beside it, the module runs.
+%! here = pwd ();
+%! d = tempname ();
+%! mkdir (d);
+%! unwind_protect
+%!   copyfile (file_in_loadpath ("boot.m"), d);
+%!   cd (d);
+%!   clear ("boot");
+%!   err = "";
+%!   try
+%!     boot (3, 2);
+%!   catch e
+%!     err = e.message;
+%!   end_try_catch
+%!   assert (err, sprintf (["boot: the compiled module for this platform (boot.%s) is not on the path: ", ...
+%!                          "add the folder that holds it (the archive for your platform, or the Octave ", ...
+%!                          "package), or build it with build_quorvane"], mexext ()));
+%! unwind_protect_cleanup
+%!   cd (here);
+%!   clear ("boot");
+%!   delete (fullfile (d, "boot.m"));
+%!   rmdir (d);
+%! end_unwind_protect
+%! boot (3, 2);
 %!error <At least two input arguments are required.> boot (5)
 %!error <Too many output arguments.> [a, b] = boot (5, 3)
 %!error <The first input argument \(N or X\) cannot be empty.> boot ([], 3)

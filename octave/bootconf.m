@@ -257,23 +257,43 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %
 %   See also boot, quorvane, demo_bootstrap.
 
+if nargin < 1
+  x = [];
+end
 if nargin < 2
   stat = [];
 end
-[x, stat, opt] = checkArguments(nargin, x, stat, varargin);
+% bootconf's own errors are raised again from here, so that MATLAB heads
+% them "Error using bootconf" (not the part that found them) and their
+% stack starts here; others (boot's, an interrupt) pass unchanged.
+try
+  [ci, bootstat, info] = intervals(x, stat, varargin, nargin);
+catch err
+  if strncmp(err.identifier, 'bootconf:', 9)
+    error(struct('message', err.message, 'identifier', err.identifier));
+  end
+  rethrow(err);
+end
+end
+
+function [ci, bootstat, info] = intervals(x, stat, args, nargs)
+[x, stat, opt] = checkArguments(nargs, x, stat, args);
 n = size(x, 1);
 counts = zeros(1, 4);   % convergence lines: sample, resamples, leave-one-out, nested
-jack = [];
 nanNested = 0;
 nested = any(strcmp(opt.type, {'stud', 'cal'})) && isempty(opt.stderr);
-[estimate, counts(1)] = statValues(stat, sampleSource('sample', x), opt.vectorized);
+% STAT(X) fixes how many values STAT gives (k) and their shape.
+[estimate, counts(1), shape] = statValues(stat, sampleSource('sample', x), opt.vectorized);
+k = numel(estimate);
+checkAgainstStat(opt, k);
 if isempty(opt.bootstat)
-  [bootstat, counts(2), Y, groups] = statOfResamples(x, stat, opt);
+  [bootstat, counts(2), Y, groups] = statOfResamples(x, stat, opt, shape);
 else
   bootstat = opt.bootstat;
 end
+jack = [];
 if strcmp(opt.type, 'bca')
-  [jack, counts(3)] = statValues(stat, sampleSource('loo', x), opt.vectorized);
+  [jack, counts(3)] = statValues(stat, sampleSource('loo', x), opt.vectorized, shape);
   jack = jack';
 end
 
@@ -287,7 +307,7 @@ if nested
   if strcmp(opt.type, 'cal')
     inner = opt.nbootcal;
   end
-  [T, counts(4)] = nestedValues(x, Y, groups, stat, opt, inner);
+  [T, counts(4)] = nestedValues(x, Y, groups, stat, opt, inner, shape);
   nanNested = sum(isnan(T(:)));
   if strcmp(opt.type, 'cal')
     calib = innerRank(T, estimate);
@@ -299,26 +319,117 @@ if nested
     if size(x, 2) > 1
       own = (1:n)';
     end
-    [T, found] = nestedValues(x, own, opt.groups, stat, opt, inner, 0);
+    [T, found] = nestedValues(x, own, opt.groups, stat, opt, inner, shape, 0);
     seHat = columnStd(T);
     counts(4) = counts(4) + found;
     nanNested = nanNested + sum(isnan(T(:)));
   end
 elseif strcmp(opt.type, 'stud')
-  [seStar, seHat] = studentErrors(x, Y, opt);
+  [seStar, seHat] = studentErrors(x, Y, opt, k);
 end
 % quorvane gives NaN, and prints its convergence line, exactly for a sample
 % of NaN values only or one that holds both -Inf and Inf: where X cannot
 % give the latter, its NaN values are samples of NaN values only, which
 % did not fail to converge.
-opt.nanOnly = 0;
+nanOnly = zeros(k, 1);
 if strcmp(func2str(stat), 'quorvane') && any(isnan(x(:))) && ~(any(x(:) == Inf) && any(x(:) == -Inf))
-  opt.nanOnly = sum(isnan(bootstat)) * isempty(opt.bootstat);
-  counts = counts - [isnan(estimate), opt.nanOnly, sum(isnan(jack)), nanNested];
+  nanOnly = sum(isnan(bootstat), 2) * isempty(opt.bootstat);
+  counts = counts - [sum(isnan(estimate)), sum(nanOnly), sum(isnan(jack(:))), nanNested];
 end
-warnConvergence(counts, numel(bootstat), n, strcmp(opt.type, 'bca'), nested);
+warnConvergence(counts, size(bootstat, 2), n, strcmp(opt.type, 'bca'), nested);
 
-[ci, info] = bootInterval(bootstat, estimate, jack, seStar, seHat, calib, opt);
+if opt.simultaneous
+  [ci, info] = supBand(bootstat, estimate, opt);
+  ci = reshape(ci, componentDims(shape, numel(opt.alpha)));
+  for name = {'estimate', 'bias', 'se', 'z0', 'a'}
+    info.(name{1}) = reshape(info.(name{1}), shape);
+  end
+  return;
+end
+% Each component on its own, from the same resamples: component j is what
+% a STAT giving only that value would give.
+parts = cell(k, 1);
+for j = 1:k
+  part = opt;
+  part.label = '';
+  if k > 1
+    part.label = sprintf('component %d: ', j);
+    if ~isempty(opt.null)
+      part.null = opt.null(min(j, numel(opt.null)));
+    end
+  end
+  part.nanOnly = nanOnly(j);
+  [parts{j}.ci, parts{j}.info] = bootInterval(bootstat(j, :), estimate(j), rowOf(jack', j)', ...
+                                              rowOf(seStar, j), rowOf(seHat, j), rowOf(calib, j), part);
+end
+[ci, info] = assemble(parts, shape, opt);
+end
+
+function r = rowOf(M, j)
+% Row j of what a type computed for every component; [] where it computed
+% nothing.
+r = [];
+if ~isempty(M)
+  r = M(j, :);
+end
+end
+
+function checkAgainstStat(opt, k)
+% What the options ask of the number k of values STAT gives.
+if ~isempty(opt.bootstat) && size(opt.bootstat, 1) ~= k
+  bootconfError('badBootstat', ['''bootstat'' must have a row for each of the %d values STAT gives, a ' ...
+                                'column per resample (it is %d x %d)'], k, size(opt.bootstat, 1), ...
+                size(opt.bootstat, 2));
+end
+if k > 1 && numel(opt.null) > 1 && numel(opt.null) ~= k
+  bootconfError('badNull', ['''null'' must give one THETA0 for every component, or one for each of the %d ' ...
+                            'values STAT gives (it gives %d)'], k, numel(opt.null));
+end
+end
+
+function [ci, info] = assemble(parts, shape, opt)
+% The components' intervals and INFO fields in the shape of STAT's value:
+% CI 2 x L for one value, 2 x m (x L) for m values in a row or column,
+% 2 x SHAPE (x L) for an array; INFO's values in SHAPE, the jackknife
+% n x k, bootstderr k x NBOOT, calibrated as CI, p per component.
+k = numel(parts);
+L = numel(opt.alpha);
+info = parts{1}.info;
+ci = parts{1}.ci;
+if k == 1
+  return;
+end
+dims = componentDims(shape, L);
+ends = cellfun(@(p) reshape(p.ci, 2, 1, L), parts', 'UniformOutput', false);
+ci = reshape(cat(2, ends{:}), dims);
+for name = {'estimate', 'bias', 'se', 'z0', 'a'}
+  info.(name{1}) = reshape(cellfun(@(p) p.info.(name{1}), parts), shape);
+end
+jack = cellfun(@(p) p.info.jackknife, parts', 'UniformOutput', false);
+info.jackknife = cat(2, jack{:});
+if ~isempty(info.stderr)
+  info.stderr = reshape(cellfun(@(p) p.info.stderr, parts), shape);
+  rows = cellfun(@(p) p.info.bootstderr, parts, 'UniformOutput', false);
+  info.bootstderr = cat(1, rows{:});
+end
+if ~isempty(info.calibrated)
+  levels = cellfun(@(p) reshape(p.info.calibrated, 2, 1, L), parts', 'UniformOutput', false);
+  info.calibrated = reshape(cat(2, levels{:}), dims);
+end
+if ~isempty(opt.null)
+  info.p = reshape(cellfun(@(p) p.info.p, parts), shape);
+end
+end
+
+function dims = componentDims(shape, L)
+% The size of CI for STAT values of this shape and L levels: 2 x L for one
+% value, 2 x m x L for m in a row or column, 2 x SHAPE x L for an array.
+dims = [2, prod(shape), L];
+if prod(shape) == 1
+  dims = [2, L];
+elseif numel(shape) > 2 || all(shape > 1)
+  dims = [2, shape, L];
+end
 end
 
 % ---- Arguments ---------------------------------------------------------------
@@ -326,9 +437,13 @@ end
 function [x, stat, opt] = checkArguments(nargs, x, stat, args)
 % Every check of the call, in one place: clean values or an error naming
 % bootconf and the argument. Each option is checked beside its name.
-if nargs < 1 || isempty(x)
+if nargs < 1
+  bootconfError('noX', 'X is missing: CI = bootconf(X), bootconf(X, STAT) or bootconf(X, STAT, name, value, ...)');
+end
+if isempty(x)
   bootconfError('emptyX', 'X must not be empty');
 end
+args = charArgs(args);
 if ~(isnumeric(x) || islogical(x)) || ~isreal(x) || issparse(x) || ndims(x) > 2
   bootconfError('badX', 'X must be a real, full numeric vector or matrix');
 end
@@ -370,6 +485,7 @@ opt.nbootstd = 50;
 opt.nbootcal = 200;
 opt.bootstat = [];
 opt.null = [];
+opt.simultaneous = false;
 given = {};
 for k = 1:2:numel(args)
   name = args{k};
@@ -398,11 +514,11 @@ for k = 1:2:numel(args)
       opt.seed = seedValue(value);
     case 'strata'
       opt.groups = strataGroups(value, n);
-    case 'vectorized'
+    case {'vectorized', 'simultaneous'}
       if ~(islogical(value) || isnumeric(value)) || ~isscalar(value) || ~(value == 0 || value == 1)
-        bootconfError('badVectorized', '''vectorized'' must be true or false');
+        bootconfError(['bad' upper(name(1)) name(2:end)], '''%s'' must be true or false', name);
       end
-      opt.vectorized = logical(value);
+      opt.(name) = logical(value);
     case 'stderr'
       if ~isa(value, 'function_handle')
         bootconfError('badStderr', '''stderr'' must be a function handle');
@@ -417,10 +533,14 @@ for k = 1:2:numel(args)
       end
       opt.null = double(value(:)');
     case 'bootstat'
-      if isempty(value) || ~isnumeric(value) || ~isreal(value) || ~isvector(value)
-        bootconfError('badBootstat', '''bootstat'' must be a non-empty real vector');
+      if isempty(value) || ~isnumeric(value) || ~isreal(value) || ndims(value) > 2
+        bootconfError('badBootstat', ['''bootstat'' must be a non-empty real vector (a matrix, a row per ' ...
+                                      'component, for a STAT of several values)']);
       end
-      opt.bootstat = double(value(:)');
+      opt.bootstat = double(value);
+      if isvector(value)
+        opt.bootstat = opt.bootstat(:)';
+      end
     otherwise
       bootconfError('badOption', 'unknown option ''%s''%s', args{k}, otherToolsName(name));
   end
@@ -429,6 +549,13 @@ end
 % What the options ask of each other.
 if opt.vectorized && size(x, 2) > 1
   bootconfError('badVectorized', '''vectorized'' serves a vector X only: for a matrix X STAT gets one resample at a time');
+end
+if opt.simultaneous && any(strcmp(given, 'type'))
+  bootconfError('badSimultaneous', ['''simultaneous'' gives the sup-t band, which has no ''type'': ' ...
+                                    'leave ''type'' out']);
+end
+if opt.simultaneous
+  opt.type = 'sup-t';
 end
 if ~isempty(opt.stderr) && ~strcmp(opt.type, 'stud')
   bootconfError('badStderr', '''stderr'' is used only with type ''stud''');
@@ -477,6 +604,22 @@ if ~isempty(large)
   warning('bootconf:largeAlpha', ...
           ['bootconf: ''alpha'' %g gives a %g%% interval: ''alpha'' is 1 minus the confidence level, ' ...
            'so a %g%% interval is ''alpha'', %g%s'], a, 100 * (1 - a), 100 * a, 1 - a, more);
+end
+end
+
+function args = charArgs(args)
+% MATLAB's strings as the char arrays (a string scalar) and cell arrays of
+% them (a string array) that the checks take; a name=value call (MATLAB
+% R2021a on) passes its name as a string. Octave has no string class: there
+% nothing changes.
+for k = 1:numel(args)
+  if isa(args{k}, 'string')
+    if isscalar(args{k})
+      args{k} = char(args{k});
+    else
+      args{k} = cellstr(args{k});
+    end
+  end
 end
 end
 
@@ -581,20 +724,27 @@ end
 % ---- The nested values and the convergence lines ------------------------------
 
 function u = innerRank(T, estimate)
-% Where the estimate falls among each resample's inner values: the share
-% below it, values equal to it counting one half (NaN values left out).
+% Where each component's estimate falls among each resample's inner values
+% (T inner x NBOOT x k): the share below it, values equal to it counting
+% one half (NaN values left out); k x NBOOT.
+e = reshape(estimate, 1, 1, numel(estimate));
 kept = sum(~isnan(T), 1);
-u = (sum(T < estimate, 1) + sum(T == estimate, 1) / 2) ./ kept;
+u = (sum(bsxfun(@lt, T, e), 1) + sum(bsxfun(@eq, T, e), 1) / 2) ./ kept;
+u = permute(u, [3 2 1]);
 end
 
 function v = columnStd(T)
-% The standard deviation (N - 1) of each column, as std gives it, with the
-% squares taken of the deviations divided by a power of two near their
-% largest in the column: the same bits where std does not over- or
-% underflow, and no overflow or underflow where it does.
-d = bsxfun(@minus, T, sum(T, 1) / size(T, 1));
+% The standard deviation (N - 1) of each column of T (inner x NBOOT x k),
+% as std gives it, k x NBOOT; the squares are taken of the deviations
+% divided by a power of two near their largest in the column: the same
+% bits where std does not over- or underflow, and no overflow or underflow
+% where it does.
+[inner, nboot, k] = size(T);
+T = reshape(T, inner, nboot * k);
+d = bsxfun(@minus, T, sum(T, 1) / inner);
 s = binaryScale(d);
-v = sqrt(sum(bsxfun(@rdivide, d, s) .^ 2, 1) / (size(T, 1) - 1)) .* s;
+v = sqrt(sum(bsxfun(@rdivide, d, s) .^ 2, 1) / (inner - 1)) .* s;
+v = reshape(v, nboot, k)';
 end
 
 function warnConvergence(counts, nboot, n, loo, nested)
@@ -914,7 +1064,7 @@ end
 %!   bootconf (x, @(v) sqrt (2.5 - v(1)), "nboot", 40, "seed", 3, "type", "per");
 %! catch err
 %! end
-%! assert (err.message, sprintf ("bootconf: STAT must give one real scalar for each sample: it gave a complex double of size 1x1 for resample %d", b));
+%! assert (err.message, sprintf ("bootconf: STAT must give real numeric values: it gave a complex double of size 1x1 for resample %d", b));
 %! ## A matrix X: resample b of its rows.
 %! err = [];
 %! try
@@ -1340,7 +1490,7 @@ end
 %!error <bootconf: unknown option 'random_state': bootconf's 'seed'> bootconf (1:5, [], "random_state", 1)
 %!error <bootconf: unknown option 'Options': bootconf uses one core; for many, compute blocks of resamples on workers and give their values with 'bootstat'> bootconf (1:5, [], "Options", struct ())
 %!error <bootconf: unknown option 'Weights': weighted resamples come from boot's WEIGHTS> bootconf (1:5, [], "Weights", ones (5, 1))
-%!error <bootconf: STAT must give one real scalar for each sample: it gave a complex double of size 1x1 for the sample X> bootconf (1:5, @(y) 1i)
+%!error <bootconf: STAT must give real numeric values: it gave a complex double of size 1x1 for the sample X> bootconf (1:5, @(y) 1i)
 
 %!test
 %! ## quorvane's convergence lines become one warning with the counts: TOL
@@ -1369,6 +1519,163 @@ end
 %! assert (! isempty (strfind (out, "did not converge within 25 iterations")));
 %! assert (isempty (strfind (out, "leave-one-out")));   # 'per' computes none
 
+%!test
+%! ## A STAT of several values: component j of a call is, bit for bit, the
+%! ## call with a STAT that gives component j alone (the same SEED, the
+%! ## same resamples), for every type, vector X vectorized and not, a
+%! ## matrix X, strata, two levels and one-sided.
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! warning ("off", "bootconf:smallStderr", "local");
+%! x = exp (sin ((1:24)') * 1.7);
+%! xy = [x, cos((1:24)') + x / 3];
+%! g = [ones(10, 1); 2 * ones(14, 1)];
+%! both = @(y) [mean(y); std(y)];
+%! one = {@mean, @std};
+%! rows = @(d) [mean(d(:, 1)); mean(d(:, 2) - d(:, 1))];
+%! rowOne = {@(d) mean (d(:, 1)), @(d) mean (d(:, 2) - d(:, 1))};
+%! cases = {{x, both, one, {"vectorized", true}}, {x, both, one, {"vectorized", false}}, ...
+%!          {xy, rows, rowOne, {}}, {x, both, one, {"vectorized", true, "strata", g}}};
+%! for type = {"per", "basic", "norm", "bc", "bca", "stud", "cal"}
+%!   extra = {};
+%!   if (strcmp (type{1}, "stud"))
+%!     extra = {"nbootstd", 10};
+%!   elseif (strcmp (type{1}, "cal"))
+%!     extra = {"nbootcal", 10};
+%!   end
+%!   for c = 1:numel (cases)
+%!     [X, stat, singles, more] = deal (cases{c}{:});
+%!     for alt = {"two-sided", "less"}
+%!       args = [{"type", type{1}, "nboot", 60, "seed", 5, "alpha", [0.1 0.3], ...
+%!                "alternative", alt{1}, "null", 1.1}, extra, more];
+%!       [ci, t, info] = bootconf (X, stat, args{:});
+%!       assert (size (ci), [2 2 2]);
+%!       assert (size (t), [2 60]);
+%!       for j = 1:2
+%!         [cj, tj, ij] = bootconf (X, singles{j}, args{:});
+%!         assert (t(j, :), tj);
+%!         assert (squeeze (ci(:, j, :)), cj, 1e-12 * max (abs (cj(isfinite (cj)))));
+%!         for f = {"estimate", "bias", "se", "z0", "a", "p"}
+%!           assert (info.(f{1})(j), ij.(f{1}), 1e-12 * max (1, abs (ij.(f{1}))));
+%!         end
+%!         if (strcmp (type{1}, "bca"))
+%!           assert (info.jackknife(:, j), ij.jackknife);
+%!         elseif (strcmp (type{1}, "stud"))
+%!           assert (info.bootstderr(j, :), ij.bootstderr);
+%!           assert (info.stderr(j), ij.stderr);
+%!         elseif (strcmp (type{1}, "cal"))
+%!           assert (squeeze (info.calibrated(:, j, :)), ij.calibrated);
+%!         end
+%!       end
+%!     end
+%!   end
+%! end
+
+%!test
+%! ## The shapes: CI 2 x m for m values in a row or column, 2 x SHAPE for an
+%! ## array, with a trailing dimension for several levels; INFO's values in
+%! ## STAT's shape; BOOTSTAT a row per component; 'bootstat' takes k x B.
+%! x = exp (sin ((1:20)'));
+%! [ci, t, info] = bootconf (x, @(y) [mean(y), median(y), max(y)], "type", "per", "nboot", 99, "seed", 1);
+%! assert (size (ci), [2 3]);
+%! assert (size (t), [3 99]);
+%! assert (size (info.estimate), [1 3]);
+%! ci = bootconf (x, @(y) [mean(y); median(y); max(y)], "type", "per", "nboot", 99, "seed", 1, ...
+%!                "alpha", [0.05 0.1]);
+%! assert (size (ci), [2 3 2]);
+%! [ci, ~, info] = bootconf (x, @(y) [mean(y), max(y); min(y), std(y)], "type", "per", "nboot", 99, "seed", 1);
+%! assert (size (ci), [2 2 2]);
+%! assert (size (info.se), [2 2]);
+%! assert (info.estimate, [mean(x), max(x); min(x), std(x)]);
+%! ## From a given bootstrap distribution: the same interval.
+%! [ci1, t] = bootconf (x, @(y) [mean(y); std(y)], "type", "per", "nboot", 99, "seed", 2, "vectorized", true);
+%! ci2 = bootconf (x, @(y) [mean(y); std(y)], "type", "per", "bootstat", t);
+%! assert (ci2, ci1);
+%! ## THETA0 for every component, or one per component.
+%! [~, ~, info] = bootconf (x, @(y) [mean(y); std(y)], "type", "per", "bootstat", t, "null", [1.2 0.5]);
+%! [~, ~, i1] = bootconf (x, @mean, "type", "per", "bootstat", t(1, :), "null", 1.2);
+%! [~, ~, i2] = bootconf (x, @std, "type", "per", "bootstat", t(2, :), "null", 0.5);
+%! assert (info.p, [i1.p; i2.p]);
+%! [~, ~, info] = bootconf (x, @(y) [mean(y); std(y)], "type", "per", "bootstat", t, "null", 0.5);
+%! assert (size (info.p), [2 1]);
+%!error <bootconf: 'bootstat' must have a row for each of the 2 values STAT gives, a column per resample \(it is 1 x 10\)> bootconf (1:5, @(y) [mean(y) std(y)], "bootstat", 1:10)
+%!error <bootconf: 'null' must give one THETA0 for every component, or one for each of the 2 values STAT gives \(it gives 3\)> bootconf (1:5, @(y) [mean(y) std(y)], "null", [1 2 3])
+%!error <bootconf: 'stderr' must give 2 real values for each sample, one per component of STAT: it gave a double of size 1x1 for resample 1> bootconf (1:9, @(y) [mean(y) std(y)], "type", "stud", "stderr", @(v) 1, "nboot", 20)
+
+%!test
+%! ## A degenerate component gets NaN and a warning that names it; the other
+%! ## component is untouched.
+%! x = exp (sin ((1:20)'));
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! lastwarn ("");
+%! [ci, ~, info] = bootconf (x, @(y) [mean(y); 7], "nboot", 99, "seed", 3, "vectorized", false);
+%! [msg, id] = lastwarn ();
+%! assert (id, "bootconf:degenerate");
+%! assert (strncmp (msg, "bootconf: component 2: all 99 bootstrap values are equal (7)", 60));
+%! assert (all (isnan (ci(:, 2))));
+%! assert (ci(:, 1), bootconf (x, @mean, "nboot", 99, "seed", 3));
+
+%!test
+%! ## The simultaneous band (sup-t): t^_j -/+ c se_j with c the order
+%! ## statistic of max_j |t*_j - t^_j| / se_j at 1 - alpha, worked out here
+%! ## from BOOTSTAT; one-sided with the signed distance; the joint p-value
+%! ## is the smallest alpha at which the band leaves some THETA0 out.
+%! x = exp (sin ((1:30)'));
+%! stat = @(y) [mean(y); median(y); std(y)];
+%! [ci, t, info] = bootconf (x, stat, "simultaneous", true, "nboot", 999, "seed", 4, "vectorized", true);
+%! est = stat (x);
+%! se = std (t, 0, 2);
+%! M = sort (max (abs (t - est) ./ se, [], 1));
+%! c = M(950);                             # (999 + 1) * 0.95 = 950
+%! assert (info.critical, c, 1e-12);
+%! assert (ci, [est - c * se, est + c * se]', 1e-12);
+%! assert (info.type, "sup-t");
+%! ## Wider than each component's own symmetric interval, which the band
+%! ## contains; one-sided: the upper bounds from max_j (t^_j - t*_j) / se_j.
+%! assert (all (ci(1, :)' < est) && all (ci(2, :)' > est));
+%! ub = bootconf (x, stat, "simultaneous", true, "nboot", 999, "seed", 4, "vectorized", true, "alternative", "less");
+%! Mless = sort (max ((est - t) ./ se, [], 1));
+%! assert (ub(2, :), (est + Mless(950) * se)', 1e-12);   # its own 95% point
+%! assert (all (ub(1, :) == -Inf));
+%! ## p < alpha exactly when the band at alpha leaves THETA0 out.
+%! theta = est' + [0.3 -0.2 0.1] .* se';
+%! [~, ~, info] = bootconf (x, stat, "simultaneous", true, "bootstat", t, "null", theta);
+%! for a = 0.01:0.01:0.99
+%!   band = bootconf (x, stat, "simultaneous", true, "bootstat", t, "alpha", a);
+%!   out = any (band(1, :) > theta | band(2, :) < theta);
+%!   assert (out, info.p < a);
+%! end
+%!error <bootconf: 'simultaneous' gives the sup-t band, which has no 'type': leave 'type' out> bootconf (1:5, @(y) [mean(y) std(y)], "simultaneous", true, "type", "per")
+
+%!test
+%! ## The band covers all components together where the components' own
+%! ## intervals do not: 10 independent means of n = 100 normal values,
+%! ## 150 data sets. Per-component 95% percentile intervals cover all ten
+%! ## together about 0.95^10 = 0.6 of the time, the band about 0.93
+%! ## (bench/band_coverage.m: the full study, docs/coverage.md).
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! randn ("state", 7);
+%! stat = @(Y) mean (Y);
+%! each = 0;
+%! band = 0;
+%! for s = 1:150
+%!   X = randn (100, 10);
+%!   [ci, t] = bootconf (X, @(d) mean (d), "type", "per", "nboot", 300, "seed", s);
+%!   each = each + all (ci(1, :) <= 0 & ci(2, :) >= 0);
+%!   ci = bootconf (X, @(d) mean (d), "simultaneous", true, "bootstat", t);
+%!   band = band + all (ci(1, :) <= 0 & ci(2, :) >= 0);
+%! end
+%! assert (each / 150 < 0.75);
+%! assert (band / 150 > 0.86);
+
+%!error <bootconf: X is missing: CI = bootconf\(X\), bootconf\(X, STAT\) or bootconf\(X, STAT, name, value, ...\)> bootconf ()
+%!test
+%! ## bootconf's own errors come from bootconf itself (MATLAB heads them
+%! ## "Error using bootconf"); STAT's keep its message and identifier.
+%! try
+%!   bootconf ([]);
+%! catch err
+%! end
+%! assert (err.stack(1).name, "bootconf");
 %!error <bootconf: X must not be empty> bootconf ([])
 %!error <bootconf: X must be a real, full numeric vector or matrix> bootconf ([1 2 3] * 1i)
 %!error <bootconf: STAT must be a function handle> bootconf (1:5, "mean")
@@ -1386,7 +1693,9 @@ end
 %!error <bootconf: 'stderr' is used only with type 'stud'> bootconf (1:5, @mean, "stderr", @std)
 %!error <bootconf: 'nbootstd' is used only with type 'stud'> bootconf (1:5, @mean, "nbootstd", 20)
 %!error <bootconf: 'vectorized' serves a vector X only> bootconf (ones (5, 2), @(d) 1, "vectorized", true)
-%!error <bootconf: STAT must give one real scalar for each sample: it gave a double of size 1x2 for the sample X> bootconf (1:5, @(y) [1 2])
+%!error <bootconf: STAT must give values of one size for every sample \(1x1, as for the sample X\): it gave a double of size 1x2 for resample 1> bootconf (1:5, @(y) (1:1 + (numel (unique (y)) < 5)), "nboot", 20, "seed", 1)
+%!error <bootconf: STAT must give real numeric values: it gave a double of size 0x0 for the sample X> bootconf (1:5, @(y) [])
 %!error <bootconf: a vectorized STAT must give 1 x 100 real values> bootconf (1:5, @(y) 1, "vectorized", true, "nboot", 100)
+%!error <bootconf: a vectorized STAT must give 2 x 100 real values for an n x 100 input \(a column of its 2 values per sample\)> bootconf (1:5, @(y) [mean(y); std(y)](:, 1), "vectorized", true, "nboot", 100)
 %!error <bootconf: 'bootstat' is a bootstrap distribution already drawn> bootconf (1:5, [], "bootstat", 1:10, "seed", 1)
 %!error <bootconf: type 'stud' needs the standard error of every resample> bootconf (1:5, @mean, "bootstat", 1:10, "type", "stud")

@@ -1,3 +1,4 @@
+function varargout = quorvane(varargin) %#ok<STOUT,INUSD>
 % QUORVANE  Smoothed median of each column or row of a matrix.
 %
 %   M = quorvane(X)
@@ -81,6 +82,13 @@
 %
 %   See also boot, median, demo_bootstrap.
 
+%   (This file holds the help; the compiled module beside it, quorvane.mex*,
+%   is what runs. Called where the module is missing, it says so.)
+error('quorvane:noModule', ['quorvane: the compiled module for this platform (quorvane.%s) is not on the path: ' ...
+                        'add the folder that holds it (the archive for your platform, or the Octave ' ...
+                        'package), or build it with build_quorvane'], mexext());
+end
+
 %!demo
 %! x = [0.2 0.4 0.5 0.9 1.4 2.8 6.1]';
 %! printf ("median %.4f, smoothed median %.4f\n", median (x), quorvane (x));
@@ -144,6 +152,32 @@
 %! out = evalc ("m = quorvane ([1 2 Inf], [], 0.5);");
 %! assert (m, Inf);
 %! assert (out, "warning: Root finding failed to reach tolerance for row 1 \n");
+%!test
+%! ## Where the module is missing (only this file on the path), the call
+%! ## says so; beside it, the module runs.
+%! here = pwd ();
+%! d = tempname ();
+%! mkdir (d);
+%! unwind_protect
+%!   copyfile (file_in_loadpath ("quorvane.m"), d);
+%!   cd (d);
+%!   clear ("quorvane");
+%!   err = "";
+%!   try
+%!     quorvane (1);
+%!   catch e
+%!     err = e.message;
+%!   end_try_catch
+%!   assert (err, sprintf (["quorvane: the compiled module for this platform (quorvane.%s) is not on the path: ", ...
+%!                          "add the folder that holds it (the archive for your platform, or the Octave ", ...
+%!                          "package), or build it with build_quorvane"], mexext ()));
+%! unwind_protect_cleanup
+%!   cd (here);
+%!   clear ("quorvane");
+%!   delete (fullfile (d, "quorvane.m"));
+%!   rmdir (d);
+%! end_unwind_protect
+%! quorvane (1);
 %!error <At least one input argument is required.> quorvane ()
 %!error <The first input argument \(X\) must be of type double> quorvane (single (1))
 %!error <The first input argument \(X\) cannot contain an imaginary part> quorvane (1i)

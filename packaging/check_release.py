@@ -3,7 +3,8 @@
 
 Reads the release back as a user's tools do (zipfile, tarfile): the member
 list of every archive (the documented files, nothing stray, no build paths),
-help files that are comment only, Contents.m's version line, the license,
+the help files (functions that say so where the module is missing),
+Contents.m's version line, the license,
 and that packing the same files again gives the same bytes. Also that the
 shipped build files (the Octave package's Makefile, build_quorvane.m) take
 each module's sources and the compile flags from the list the build itself
@@ -87,9 +88,13 @@ def check_matlab(dist, version, date, license_text):
                       (name, info.filename, "-".join(map(str, date))))
             for f in FUNCTIONS:
                 text = archive.read(top + f + ".m").decode("utf-8")
-                check(comment_only(text), "%s: %s.m is comment only" % (name, f))
-                check(text.startswith("% " + f.upper() + " "),
-                      "%s: %s.m starts with its H1 line" % (name, f))
+                first, rest = text.split("\n", 1)
+                check(first.startswith("function varargout = %s(varargin)" % f),
+                      "%s: %s.m is a function (for where the module is missing)" % (name, f))
+                check(rest.startswith("% " + f.upper() + " "),
+                      "%s: %s.m has its H1 line under the function line" % (name, f))
+                check("error('%s:noModule'" % f in text,
+                      "%s: %s.m says that the module is missing" % (name, f))
                 check("%   See also " in text and "%   Example" in text,
                       "%s: %s.m has its examples and See also line" % (name, f))
             contents = archive.read(top + "Contents.m").decode("utf-8")

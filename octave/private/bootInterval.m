@@ -1,18 +1,17 @@
 function [ci, info] = bootInterval(bootstat, estimate, jack, seStar, seHat, calib, opt)
+% The interval of one statistic (one component of STAT) from its bootstrap
+% values, its estimate, and what its type needs: the leave-one-out values
+% ('bca'), the standard errors ('stud'), the inner ranks ('cal'); INFO's
+% fields for it, and the p-values of opt.null. Warnings name the component
+% (opt.label).
 nboot = numel(bootstat);
 t = sort(bootstat(~isnan(bootstat)));   % infinite values stay: they are order statistics too
 B = numel(t);
-% Sums of values and of squares taken on the values divided by a power of
-% two near their largest: the same bits where nothing over- or underflows,
-% and no overflow from 1e154 up or underflow from 1e-154 down.
-s = binaryScale(t);
-centre = sum(t / s) / B * s;
-d = t - centre;
-s = binaryScale(d);
-info = struct('estimate', estimate, 'bias', centre - estimate, 'se', sqrt(sum((d / s) .^ 2) / (B - 1)) * s, ...
+[centre, se] = bootMoments(t);
+info = struct('estimate', estimate, 'bias', centre - estimate, 'se', se, ...
               'z0', normalQuantile((sum(t < estimate) + sum(t == estimate) / 2) / B), 'a', NaN, 'jackknife', jack, ...
               'nboot', nboot, 'type', opt.type, 'alpha', opt.alpha, 'alternative', opt.alternative, ...
-              'stderr', seHat, 'bootstderr', seStar, 'calibrated', [], 'p', []);
+              'stderr', seHat, 'bootstderr', seStar, 'calibrated', [], 'p', [], 'critical', []);
 if ~isempty(opt.null)
   info.p = NaN(size(opt.null));
 end
@@ -27,19 +26,19 @@ high = 1 - level / 2;
 L = numel(level);
 ci = NaN(2, L);
 if ~isfinite(estimate)
-  warning('bootconf:nonFiniteEstimate', ...
-          'bootconf: STAT(X) is %g: every end is NaN (the resamples that avoid the cause would give a misleading interval)', ...
+  warnFor(opt, 'nonFiniteEstimate', ...
+          'STAT(X) is %g: every end is NaN (the resamples that avoid the cause would give a misleading interval)', ...
           estimate);
   return;
 end
 if B < nboot && opt.nanOnly > 0
-  warning('bootconf:nonFinite', ['bootconf: %d of the %d bootstrap values are NaN and are left out: ' ...
+  warnFor(opt, 'nonFinite', ['%d of the %d bootstrap values are NaN and are left out: ' ...
                                  '%d resamples hold only NaN values'], nboot - B, nboot, opt.nanOnly);
 elseif B < nboot
-  warning('bootconf:nonFinite', 'bootconf: %d of the %d bootstrap values are NaN and are left out', nboot - B, nboot);
+  warnFor(opt, 'nonFinite', '%d of the %d bootstrap values are NaN and are left out', nboot - B, nboot);
 end
 if B < 2
-  degenerate('there are fewer than 2 bootstrap values that are not NaN');
+  degenerate(opt, 'there are fewer than 2 bootstrap values that are not NaN');
   return;
 end
 if strcmp(opt.type, 'bc')
@@ -49,10 +48,10 @@ elseif strcmp(opt.type, 'bca')
 end
 if t(1) == t(B)
   if any(strcmp(opt.type, {'bca', 'bc', 'stud'}))
-    degenerate(sprintf('all %d bootstrap values are equal (%g)', B, t(1)));
+    degenerate(opt, sprintf('all %d bootstrap values are equal (%g)', B, t(1)));
     return;
   end
-  warning('bootconf:degenerate', 'bootconf: all %d bootstrap values are equal (%g): the interval is that one point', ...
+  warnFor(opt, 'degenerate', 'all %d bootstrap values are equal (%g): the interval is that one point', ...
           B, t(1));
 end
 
@@ -65,8 +64,8 @@ if ~isempty(opt.null) && ~isempty(invert)
   info.p = pValue(opt.null, invert, B, opt, ends);
 end
 if any(usedEnds(extreme(1:L), extreme(L + 1:end), opt.alternative))
-  warning('bootconf:extremeOrder', ...
-          'bootconf: extreme order statistics were used as endpoints (%d bootstrap values): use more resamples', B);
+  warnFor(opt, 'extremeOrder', ...
+          'extreme order statistics were used as endpoints (%d bootstrap values): use more resamples', B);
 end
 if strcmp(opt.alternative, 'less')
   ci(1, :) = -Inf;
@@ -86,13 +85,13 @@ switch opt.type
   case 'basic'
     [ci, extreme, invert] = basicType(t, low, high, estimate);
   case 'norm'
-    [ci, extreme, invert] = normalType(t, high, info);
+    [ci, extreme, invert] = normalType(t, high, info, opt);
   case {'bca', 'bc'}
     [ci, extreme, invert] = bcaType(t, low, high, info, opt);
   case 'stud'
-    [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat);
+    [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat, opt);
   case 'cal'
-    [ci, extreme, invert, levels] = calibratedType(t, low, high, calib);
+    [ci, extreme, invert, levels] = calibratedType(t, low, high, calib, opt);
 end
 end
 
@@ -123,11 +122,11 @@ invert = @(theta) deal(1 - levelAbove(t, roundedInverse(g, theta, 2 * estimate -
                        1 - levelBelow(t, roundedInverse(g, theta, 2 * estimate - theta, false)));
 end
 
-function [ci, extreme, invert] = normalType(t, high, info)
+function [ci, extreme, invert] = normalType(t, high, info, opt)
 % t^ - bias -/+ z(1 - alpha/2) se.
 [ci, extreme, invert] = noEnds(numel(high));
 if any(isinf(t))
-  degenerate(sprintf('%d bootstrap values are infinite, so their mean and variance are not finite', sum(isinf(t))));
+  degenerate(opt, sprintf('%d bootstrap values are infinite, so their mean and variance are not finite', sum(isinf(t))));
   return;
 end
 centre = info.estimate - info.bias;
@@ -136,7 +135,7 @@ ci = [centre - z * info.se; centre + z * info.se];
 B = numel(t);
 few = (B + 1) * (1 - high) <= 1;
 if any(few)
-  warning('bootconf:fewResamples', ['bootconf: %d bootstrap values are too few for alpha = %s: the normal ' ...
+  warnFor(opt, 'fewResamples', ['%d bootstrap values are too few for alpha = %s: the normal ' ...
                                     'interval''s standard error is as rough as the extreme order statistics ' ...
                                     'the other types would use; use more resamples'], ...
           B, mat2str(2 * (1 - high(few))));
@@ -149,10 +148,10 @@ function [ci, extreme, invert] = bcaType(t, low, high, info, opt)
 % out of order), with a warning.
 [ci, extreme, invert] = noEnds(numel(low));
 if ~isfinite(info.z0)
-  degenerate('z0 is infinite: every bootstrap value lies below the estimate, or every one above');
+  degenerate(opt, 'z0 is infinite: every bootstrap value lies below the estimate, or every one above');
   return;
 elseif ~isfinite(info.a)
-  degenerate('the acceleration is not defined: the leave-one-out values are all equal or not finite');
+  degenerate(opt, 'the acceleration is not defined: the leave-one-out values are all equal or not finite');
   return;
 end
 [q, pole] = bcaLevel([low, high], info.z0, info.a);
@@ -162,8 +161,8 @@ L = numel(low);
 undefined = usedEnds(pole(1:L), pole(L + 1:end), opt.alternative) | ...
             (strcmp(opt.alternative, 'two-sided') & q(1:L) > q(L + 1:end));
 if any(undefined)
-  warning('bootconf:degenerate', ...
-          ['bootconf: the BCa levels are not defined at alpha = %s (1 - a (z0 + z) <= 0 or the levels ' ...
+  warnFor(opt, 'degenerate', ...
+          ['the BCa levels are not defined at alpha = %s (1 - a (z0 + z) <= 0 or the levels ' ...
            'out of order, with a = %g and z0 = %g): those ends are NaN'], ...
           mat2str(opt.alpha(undefined)), info.a, info.z0);
   ci(:, undefined) = NaN;
@@ -173,10 +172,10 @@ invert = @(theta) deal(bcaNominal(levelBelow(t, theta), info.z0, info.a), ...
                        bcaNominal(levelAbove(t, theta), info.z0, info.a));
 end
 
-function [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat)
+function [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat, opt)
 % t^ - se z*(1 - alpha/2), t^ - se z*(alpha/2).
 [ci, extreme, invert] = noEnds(numel(low));
-[z, enough] = studentized(bootstat, estimate, seStar, seHat);
+[z, enough] = studentized(bootstat, estimate, seStar, seHat, opt);
 if enough
   [v, extreme] = orderStat(z, [high, low]);
   ci = estimate - seHat * reshape(v, [], 2)';
@@ -186,14 +185,14 @@ if enough
 end
 end
 
-function [ci, extreme, invert, levels] = calibratedType(t, low, high, calib)
+function [ci, extreme, invert, levels] = calibratedType(t, low, high, calib, opt)
 % The calibrated levels, the order statistics of the inner ranks at the
 % nominal levels; then t* at those levels.
 [ci, extreme, invert] = noEnds(numel(low));
 levels = [];
 u = sort(calib(~isnan(calib)));
 if numel(u) < 2
-  degenerate('there are fewer than 2 resamples with inner values that are not NaN');
+  degenerate(opt, 'there are fewer than 2 resamples with inner values that are not NaN');
   return;
 end
 [q, extremeLevel] = orderStat(u, [low, high]);
@@ -232,8 +231,8 @@ switch opt.alternative
 end
 p = settled(p, theta, ends, opt.alternative);
 if ~strcmp(opt.type, 'norm') && any(p < bound)
-  warning('bootconf:extremeOrder', ...
-          ['bootconf: a p-value below %g, where the interval''s ends are extreme order statistics ' ...
+  warnFor(opt, 'extremeOrder', ...
+          ['a p-value below %g, where the interval''s ends are extreme order statistics ' ...
            '(%d bootstrap values): it is bounded by the resamples, use more of them'], bound, B);
 end
 end
@@ -292,70 +291,6 @@ for i = 1:numel(w)
 end
 end
 
-function [lo, hi] = flipPoint(P, x)
-% Two neighbouring doubles lo < hi with P(lo) false and P(hi) true, for a
-% P that is false below some point and true above it, found from x by a
-% galloping search over the doubles in the order of their bits, then
-% bisection; both x where there is none within reach.
-o = toOrder(x);
-step = int64(1);
-found = false;
-if P(x)
-  hi = o;
-  for gallop = 1:64
-    lo = o - step;
-    if ~P(fromOrder(lo))
-      found = true;
-      break;
-    end
-    hi = lo;
-    step = 2 * step;
-  end
-else
-  lo = o;
-  for gallop = 1:64
-    hi = o + step;
-    if P(fromOrder(hi))
-      found = true;
-      break;
-    end
-    lo = hi;
-    step = 2 * step;
-  end
-end
-if ~found
-  lo = x;
-  hi = x;
-  return;
-end
-while hi - lo > 1
-  mid = lo + idivide(hi - lo, int64(2));
-  if P(fromOrder(mid))
-    hi = mid;
-  else
-    lo = mid;
-  end
-end
-lo = fromOrder(lo);
-hi = fromOrder(hi);
-end
-
-function o = toOrder(x)
-% The doubles in their order as integers: the bits, with the negative
-% ones' magnitude turned around (both zeros are 0).
-o = typecast(x, 'int64');
-if o < 0
-  o = intmin('int64') - o;
-end
-end
-
-function x = fromOrder(o)
-if o < 0
-  o = intmin('int64') - o;
-end
-x = typecast(o, 'double');
-end
-
 function q = bcaNominal(level, z0, a)
 % The nominal level whose BCa level is the given one (the inverse of
 % bcaLevel); levels the adjustment never reaches go to 0 or 1. With z0 = 0
@@ -410,35 +345,40 @@ end
 a = third / (6 * second ^ 1.5);
 end
 
-function [z, enough] = studentized(bootstat, estimate, seStar, seHat)
+function [z, enough] = studentized(bootstat, estimate, seStar, seHat, opt)
 % The sorted studentized values, NaN left out; enough when the standard
 % error of X is usable and 2 or more values remain.
 enough = false;
 z = [];
 if ~(seHat > 0 && isfinite(seHat))
-  degenerate(sprintf('the standard error of STAT on X is %g', seHat));
+  degenerate(opt, sprintf('the standard error of STAT on X is %g', seHat));
   return;
 end
 z = (bootstat - estimate) ./ seStar;
 flat = sum(seStar <= 1e-8 * seHat & bootstat ~= estimate & ~isnan(bootstat));
 if flat > 0
-  warning('bootconf:smallStderr', ['bootconf: %d of the %d resamples have a standard error of 0 or below 1e-8 ' ...
+  warnFor(opt, 'smallStderr', ['%d of the %d resamples have a standard error of 0 or below 1e-8 ' ...
                                    'of that of X: their studentized values are infinite or huge, and so is an ' ...
                                    'end that falls on them (a resample that repeats one value has no spread)'], ...
           flat, numel(bootstat));
 end
 z = sort(z(~isnan(z)));
 if numel(z) < numel(bootstat)
-  warning('bootconf:nonFinite', ...
-          'bootconf: %d of the %d studentized values are NaN (a bootstrap value NaN, or equal to the estimate with a standard error of 0) and are left out', ...
+  warnFor(opt, 'nonFinite', ...
+          '%d of the %d studentized values are NaN (a bootstrap value NaN, or equal to the estimate with a standard error of 0) and are left out', ...
           numel(bootstat) - numel(z), numel(bootstat));
 end
 enough = numel(z) >= 2;
 if ~enough
-  degenerate('there are fewer than 2 studentized values that are not NaN');
+  degenerate(opt, 'there are fewer than 2 studentized values that are not NaN');
 end
 end
 
-function degenerate(why)
-warning('bootconf:degenerate', 'bootconf: %s: the interval is NaN', why);
+function degenerate(opt, why)
+warnFor(opt, 'degenerate', '%s: the interval is NaN', why);
+end
+
+function warnFor(opt, id, format, varargin)
+% A warning of bootconf, naming the component where STAT has several.
+warning(['bootconf:' id], ['bootconf: ' opt.label format], varargin{:});
 end

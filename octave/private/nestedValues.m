@@ -1,16 +1,17 @@
-function [T, lines] = nestedValues(x, Y, groups, stat, opt, inner, labels)
+function [T, lines] = nestedValues(x, Y, groups, stat, opt, inner, shape, labels)
 % STAT of the inner balanced resamples of each resample (values of a vector
 % X, or rows of a matrix X, in the columns of Y), inner of them per
 % resample, drawn by boot in resample order with the generator going on
-% (with strata, stratum after stratum): T(j, b) for inner resample j of
-% resample b. A vectorized STAT gets the inner resamples of many resamples
-% at once, in blocks of bounded size. Errors name resample labels(b)
-% (default b; 0 is X itself).
+% (with strata, stratum after stratum): T(j, b, c) for component c of STAT
+% (of size SHAPE) on inner resample j of resample b. A vectorized STAT gets
+% the inner resamples of many resamples at once, in blocks of bounded
+% size. Errors name resample labels(b) (default b; 0 is X itself).
 [n, nboot] = size(Y);
-if nargin < 7
+if nargin < 8
   labels = 1:nboot;
 end
-T = zeros(inner, nboot);
+k = prod(shape);
+T = zeros(inner, nboot, k);
 lines = 0;
 if size(x, 2) == 1 && opt.vectorized
   width = max(1, floor(blockValues() / (n * inner)));
@@ -25,8 +26,8 @@ if size(x, 2) == 1 && opt.vectorized
         block(:, (j - 1) * inner + 1:j * inner) = innerSamples(Y(:, outer(j)), groups, inner);
       end
     end
-    [t, found] = statValues(stat, sampleSource('nested', block, [], labels(outer), inner), true);
-    T(:, outer) = reshape(t, inner, numel(outer));
+    [t, found] = statValues(stat, sampleSource('nested', block, [], labels(outer), inner), true, shape);
+    T(:, outer, :) = reshape(t', inner, numel(outer), k);
     lines = lines + found;
   end
   return;
@@ -37,8 +38,8 @@ for b = 1:nboot
   else
     src = sampleSource('nested', x(Y(:, b), :), resampleRows(groups, inner, []), labels(b), inner);
   end
-  [t, found] = statValues(stat, src, opt.vectorized);
-  T(:, b) = t';
+  [t, found] = statValues(stat, src, opt.vectorized, shape);
+  T(:, b, :) = reshape(t', inner, 1, k);
   lines = lines + found;
 end
 end

@@ -1,13 +1,14 @@
-function [t, lines, Y, groups] = statOfResamples(x, stat, opt)
-% BOOTSTAT, and the resamples (values, or row numbers for a matrix X) with
-% the strata's rows in them, which the nested bootstrap draws within.
+function [t, lines, Y, groups] = statOfResamples(x, stat, opt, shape)
+% BOOTSTAT (a row per component of STAT, of size SHAPE), and the resamples
+% (values, or row numbers for a matrix X) with the strata's rows in them,
+% which the nested bootstrap draws within.
 groups = stackedGroups(opt.groups);
 if size(x, 2) == 1
   Y = resampleValues(x, opt);
-  [t, lines] = statValues(stat, sampleSource('resample', Y), opt.vectorized);
+  [t, lines] = statValues(stat, sampleSource('resample', Y), opt.vectorized, shape);
 else
   Y = resampleRows(opt.groups, opt.nboot, opt.seed);
-  [t, lines] = statValues(stat, sampleSource('resample', x, Y), false);
+  [t, lines] = statValues(stat, sampleSource('resample', x, Y), false, shape);
 end
 end
 

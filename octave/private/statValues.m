@@ -1,31 +1,65 @@
-function [t, lines] = statValues(stat, src, vectorized)
-% STAT of every sample of the source as a row, quorvane's convergence lines
-% counted. STAT's other output reaches the console, also when STAT fails;
-% its errors then name the samples it was given.
+function [t, lines, shape] = statValues(stat, src, vectorized, shape)
+% STAT of every sample of the source, a column of its k values per sample
+% (k x m), quorvane's convergence lines counted. SHAPE is the size of what
+% STAT gives (that of the sample X); empty, it is taken from the first
+% sample and returned. STAT's other output reaches the console, also when
+% STAT fails; its errors then name the samples it was given.
+if nargin < 4
+  shape = [];
+end
 vectorized = vectorized && src.rows > 1 && ~strcmp(src.kind, 'rows');   % one row would be one sample
-out = evalc('[t, err] = statLoop(stat, src, vectorized);');
+% The loop's results come back through its mailbox: evalc makes no
+% variables.
+out = evalc('statLoop(stat, src, vectorized, shape);');
+[t, shape, err] = statLoop();
 lines = countLines(out);
 if ~isempty(err)
   error(err);
 end
 end
 
-function [t, err] = statLoop(stat, src, vectorized)
-t = zeros(1, src.m);
+function varargout = statLoop(stat, src, vectorized, shape)
+% Called with the arguments: runs the loop and keeps [t, shape, err];
+% called with none: gives them back (and forgets them).
+persistent kept
+if nargin == 0
+  varargout = kept;
+  kept = {};
+  return;
+end
+[t, shape, err] = loopOver(stat, src, vectorized, shape);
+kept = {t, shape, err};
+end
+
+function [t, shape, err] = loopOver(stat, src, vectorized, shape)
+t = [];
 err = [];
+if ~isempty(shape)
+  t = zeros(prod(shape), src.m);
+end
 if vectorized
   width = max(1, floor(blockValues() / src.rows));
   for first = 1:width:src.m
     cols = first:min(first + width - 1, src.m);
     [v, err] = callStat(stat, samplesOf(src, cols), src, cols);
-    if isempty(err) && (~(isnumeric(v) || islogical(v)) || numel(v) ~= numel(cols) || ~isreal(v))
-      err = failure('badStat', 'a vectorized STAT must give 1 x %d real values for an n x %d input: it gave %s for %s', ...
-                    numel(cols), numel(cols), sizeText(v), place(src, cols));
+    if isempty(err) && isempty(shape) && realValues(v) && (isscalar(v) || size(v, 2) == 1)
+      shape = [numel(v), 1];   % k components, a column per sample
+      t = zeros(numel(v), src.m);
+    end
+    k = size(t, 1);
+    if isempty(err) && (~realValues(v) || (k == 1 && numel(v) ~= numel(cols)) || ...
+                        (k > 1 && ~isequal(size(v), [k, numel(cols)])))
+      each = '';
+      if k > 1
+        each = sprintf(' (a column of its %d values per sample)', k);
+      end
+      err = failure('badStat', 'a vectorized STAT must give %d x %d real values for an n x %d input%s: it gave %s for %s', ...
+                    max(k, 1), numel(cols), numel(cols), each, sizeText(v), place(src, cols));
     end
     if ~isempty(err)
       return;
     end
-    t(cols) = double(reshape(v, 1, numel(cols)));
+    t(:, cols) = double(reshape(v, k, numel(cols)));
   end
   return;
 end
@@ -39,15 +73,30 @@ for b = 1:src.m
       y = samplesOf(src, b);
   end
   [v, err] = callStat(stat, y, src, b);
-  if isempty(err) && (~(isnumeric(v) || islogical(v)) || ~isscalar(v) || ~isreal(v))
-    err = failure('badStat', 'STAT must give one real scalar for each sample: it gave %s for %s', ...
-                  sizeText(v), place(src, b));
+  if isempty(err) && isempty(shape) && realValues(v)
+    shape = size(v);
+    t = zeros(numel(v), src.m);
+  end
+  if isempty(err) && ~realValues(v)
+    err = failure('badStat', 'STAT must give real numeric values: it gave %s for %s', sizeText(v), place(src, b));
+  elseif isempty(err) && ~isequal(size(v), shape)
+    err = failure('badStat', ['STAT must give values of one size for every sample (%s, as for the sample X): ' ...
+                              'it gave %s for %s'], shapeText(shape), sizeText(v), place(src, b));
   end
   if ~isempty(err)
     return;
   end
-  t(b) = double(v);
+  t(:, b) = double(v(:));
 end
+end
+
+function ok = realValues(v)
+% A non-empty real numeric or logical array.
+ok = (isnumeric(v) || islogical(v)) && isreal(v) && ~isempty(v);
+end
+
+function s = shapeText(shape)
+s = strjoin(cellfun(@num2str, num2cell(shape), 'UniformOutput', false), 'x');
 end
 
 function [v, err] = callStat(stat, y, src, cols)
