@@ -8,15 +8,21 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   CI is the 95% BCa interval of STAT on the sample X, from 2000
 %   balanced bootstrap resamples drawn by boot: CI(1) the lower end,
 %   CI(2) the upper end. With several levels in 'alpha', CI is 2 x L, one
-%   column per level.
+%   column per level. A STAT of several values gets an interval for each
+%   (CI 2 x m for m values in a row or column, 2 x SIZE for an array, as
+%   MATLAB's bootci gives them, with a last dimension of L for L levels),
+%   or with 'simultaneous' one band that covers them all together.
 %
 %   X     a vector (a row is taken as a column): the sample, n >= 2
 %         values; or an n x p matrix whose rows are the observations,
 %         resampled together (paired data).
 %   STAT  function handle. Absent or empty: the smoothed median
 %         (quorvane), computed for all resamples in one call. For a
-%         vector X, STAT(Y) of a column Y gives a scalar; for a matrix X,
-%         STAT gets the n x p resample.
+%         vector X, STAT(Y) of a column Y gives its value; for a matrix X,
+%         STAT gets the n x p resample. The value may be a scalar or an
+%         array of k values of any fixed size (the size STAT(X) has):
+%         regression coefficients, several summaries, a curve on a grid.
+%         STAT is called once per sample whatever k.
 %
 %   Options (names case-insensitive, each at most once):
 %   'nboot'        number of resamples, a whole number >= 2. Default 2000.
@@ -43,19 +49,32 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %                  each stratum, so every resample keeps the strata's
 %                  sizes.
 %   'vectorized'   for a vector X: STAT takes an n x m matrix of samples
-%                  at once and gives 1 x m values. True for the default
-%                  statistic, false for a STAT of yours unless given.
+%                  at once and gives 1 x m values (k x m for k values: a
+%                  column per sample). True for the default statistic,
+%                  false for a STAT of yours unless given.
+%   'simultaneous' true: the sup-t band (below) for all of STAT's values
+%                  together, instead of an interval for each. No 'type'.
 %   'stderr'       for 'stud': a function of a sample giving the standard
-%                  error of STAT (a scalar >= 0). Without it each
+%                  error of STAT (a scalar >= 0; k values for a STAT of k
+%                  values). Without it each
 %                  resample's standard error comes from a nested balanced
 %                  bootstrap of 'nbootstd' resamples (default 50).
 %   'nbootcal'     for 'cal': inner resamples per resample (default 200).
 %   'null'         THETA0, a value or a vector of them: INFO.p gets the
-%                  p-value of each, from the same resamples (below).
+%                  p-value of each, from the same resamples (below). For
+%                  a STAT of k values: one THETA0 for all, or one per
+%                  value, and a p-value per value.
 %   'bootstat'     a bootstrap distribution you already have (for example
 %                  blocks computed on many workers): no resampling is
-%                  done and the interval is computed from it. Not with
+%                  done and the interval is computed from it (k x B for
+%                  a STAT of k values, a row per value). Not with
 %                  'nboot', a 'seed', 'stud' or 'cal'.
+%
+%   Option names and the text values ('type', 'alternative', strata
+%   labels) may be MATLAB strings ("type", a string array of labels) and
+%   name=value calls (R2021a on: bootconf(x, @mean, type="per")); they
+%   are taken as char and cell arrays. Octave has no string class, so
+%   this path was reasoned out from MathWorks' documentation, not run.
 %
 %   Names from other tools: MATLAB bootci's types 'percentile', 'normal',
 %   'cper' and 'corrected percentile' (= 'bc'), 'student', and R's 'perc'
@@ -85,9 +104,34 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   alpha, alternative, for 'stud' stderr (the standard error of STAT on
 %   X) and bootstderr (1 x NBOOT, that of each resample), and for 'cal'
 %   calibrated (2 x L: the levels whose order statistics are the ends);
-%   else empty; and p, the p-values of 'null' (else empty).
+%   else empty; and p, the p-values of 'null' (else empty); critical,
+%   the band's c per level with 'simultaneous' (else empty).
 %   NaN values of BOOTSTAT are left out of bias and se; with infinite
 %   values they are infinite or NaN.
+%
+%   A STAT of k values (size SIZE): BOOTSTAT is k x NBOOT (a row per
+%   value, in STAT's column order); INFO's estimate, bias, se, z0, a and
+%   stderr have STAT's size; jackknife is n x k, bootstderr k x NBOOT,
+%   calibrated has CI's size, p STAT's size (one per value). Each value
+%   is computed exactly as for a STAT that gives that value alone, from
+%   the same resamples (tested bit for bit); a degenerate value gets NaN
+%   and a warning that names it ("component j"), the others are
+%   untouched.
+%
+%   The simultaneous band ('simultaneous', true; the sup-t band of
+%   Montiel Olea and Plagborg-Moller, J. Applied Econometrics 2019, and
+%   the older max-t idea): se_j the bootstrap standard deviation of value
+%   j, M_b = max over j of |t*_jb - t^_j| / se_j for resample b, c the
+%   order statistic of the M_b at 1 - alpha (the rule below), and the
+%   band t^_j -/+ c se_j. It covers all k true values together at the
+%   level asked, where k intervals of 95% each cover them all together
+%   far less often (ten independent ones about 60% of the time; in a
+%   simulation of ten means, 0.59 against the band's 0.93: docs/
+%   coverage.md). Use it when the values are read together (a curve, a
+%   set of coefficients); read one value's own interval alone. One-sided,
+%   M_b takes the signed distance on the side the bound guards. With
+%   'null', INFO.p is one joint p-value: the smallest alpha at which the
+%   band leaves some THETA0 out.
 %
 %   Definitions (t^ the estimate, t*(q) the order statistic at level q
 %   of the B values of BOOTSTAT that are not NaN, Phi the normal
@@ -231,18 +275,32 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %     t = [quorvane(boot(x, 1000, false, 11)), quorvane(boot(x, 1000, false, 12))];
 %     ci = bootconf(x, [], 'bootstat', t)
 %
+%     % Regression coefficients (rows resampled together), an interval
+%     % each, and a band that covers both at once:
+%     d = [x, 2 * x + randn(40, 1)];
+%     coef = @(d) [ones(size(d, 1), 1), d(:, 1)] \ d(:, 2);
+%     ci = bootconf(d, coef, 'seed', 5)              % 2 x 2: a column each
+%     band = bootconf(d, coef, 'simultaneous', true, 'seed', 5)
+%
+%     % Several summaries of one sample, vectorized (a column per sample):
+%     ci = bootconf(x, @(y) [mean(y); std(y)], 'vectorized', true, 'seed', 6)
+%
 %     % Two groups sampled apart: resample within each group.
 %     g = [ones(20, 1); 2 * ones(20, 1)];
 %     ci = bootconf(x, @mean, 'strata', g, 'vectorized', true, 'seed', 4)
 %
-%   Errors name bootconf and the argument: X empty or of fewer than 2
+%   Errors name bootconf and the argument (MATLAB heads them "Error using
+%   bootconf"): X missing, empty or of fewer than 2
 %   observations, X after NBOOT (MATLAB's order), an unknown or repeated
 %   option or an unknown type, an 'nboot' below 2 or not whole, an
 %   'alpha' outside (0, 1), strata of the wrong length, 'stderr' without
 %   'stud', 'nbootcal' without 'cal', a 'null' empty or of NaN, a 'seed'
 %   that boot would fold (above), n times 'nboot' (or the inner
-%   resamples) above 2^31 - 1, what boot draws in one call, a negative or
-%   non-scalar standard error from 'stderr'. When
+%   resamples) above 2^31 - 1, what boot draws in one call, a negative
+%   standard error from 'stderr' or not one per value, 'bootstat' or
+%   'null' that do not match STAT's number of values, 'simultaneous'
+%   with a 'type'. STAT must give real numeric values of one size for
+%   every sample. When
 %   STAT fails, or gives no real scalar (a complex one included), the
 %   error says on which samples: the sample X, resample b, the
 %   leave-one-out sample without observation i (n - 1 rows), a nested

@@ -148,7 +148,7 @@ function(matlab_archive platform text note)
     list(APPEND files ${name}.m "${RELEASE_WORK}/matlab/${name}.m")
   endforeach()
   string(APPEND CONTENTS_FUNCTIONS
-    "%   bootconf - Bootstrap confidence interval of a statistic, from balanced resamples.\n")
+    "%   bootconf - Bootstrap confidence intervals, one per value of a statistic or a simultaneous band.\n")
   readme_line(README_FILES bootconf.m "bootstrap confidence intervals (help bootconf)")
   list(APPEND files bootconf.m "${RELEASE_WORK}/matlab/bootconf.m")
   readme_line(README_FILES private/ "bootconf's parts (keep the folder beside it)")

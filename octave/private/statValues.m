@@ -63,31 +63,74 @@ if vectorized
   end
   return;
 end
-for b = 1:src.m
+% One sample at a time. Beside a cheap STAT the loop is the cost, so it
+% only keeps what STAT gives; the values are checked together afterwards
+% (and, when STAT fails, those before the failure first).
+x = src.x;
+I = src.I;
+vals = cell(1, src.m);
+b = 0;
+try
   switch src.kind
     case 'values'
-      y = src.x(:, b);
+      for b = 1:src.m
+        vals{b} = stat(x(:, b));
+      end
     case 'rows'
-      y = src.x(src.I(:, b), :);
+      for b = 1:src.m
+        vals{b} = stat(x(I(:, b), :));
+      end
     otherwise
-      y = samplesOf(src, b);
+      for b = 1:src.m
+        vals{b} = stat(samplesOf(src, b));
+      end
   end
-  [v, err] = callStat(stat, y, src, b);
-  if isempty(err) && isempty(shape) && realValues(v)
-    shape = size(v);
-    t = zeros(numel(v), src.m);
+catch e
+  [t, shape, err] = gathered(vals(1:b - 1), src, shape);
+  if isempty(err)
+    err = failure('statFailed', 'STAT failed on %s: %s%s', place(src, b), e.message, identifierText(e));
   end
-  if isempty(err) && ~realValues(v)
-    err = failure('badStat', 'STAT must give real numeric values: it gave %s for %s', sizeText(v), place(src, b));
-  elseif isempty(err) && ~isequal(size(v), shape)
-    err = failure('badStat', ['STAT must give values of one size for every sample (%s, as for the sample X): ' ...
-                              'it gave %s for %s'], shapeText(shape), sizeText(v), place(src, b));
-  end
-  if ~isempty(err)
-    return;
-  end
-  t(:, b) = double(v(:));
+  return;
 end
+[t, shape, err] = gathered(vals, src, shape);
+end
+
+function [t, shape, err] = gathered(vals, src, shape)
+% The values STAT gave, one array per sample, as columns of t; an error
+% naming the first sample whose value is not real and numeric, or not of
+% the size SHAPE (that of the first, when SHAPE is empty).
+t = [];
+err = [];
+m = numel(vals);
+if m == 0
+  return;
+end
+if isempty(shape) && realValues(vals{1})
+  shape = size(vals{1});
+end
+isDouble = cellfun('isclass', vals, 'double');
+numeric = isDouble;
+numeric(~isDouble) = cellfun(@(v) isnumeric(v) || islogical(v), vals(~isDouble));
+good = numeric & cellfun('isreal', vals) & ~cellfun('isempty', vals);
+sized = cellfun('ndims', vals) == numel(shape);
+for d = 1:numel(shape)
+  sized = sized & cellfun('size', vals, d) == shape(d);
+end
+bad = find(~(good & sized), 1);
+if ~isempty(bad)
+  v = vals{bad};
+  if ~good(bad)
+    err = failure('badStat', 'STAT must give real numeric values: it gave %s for %s', sizeText(v), place(src, bad));
+  else
+    err = failure('badStat', ['STAT must give values of one size for every sample (%s, as for the sample X): ' ...
+                              'it gave %s for %s'], shapeText(shape), sizeText(v), place(src, bad));
+  end
+  return;
+end
+for b = find(~isDouble)
+  vals{b} = double(vals{b});
+end
+t = reshape(cat(numel(shape) + 1, vals{:}), prod(shape), m);
 end
 
 function ok = realValues(v)
