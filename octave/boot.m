@@ -233,32 +233,6 @@ end
 %!test
 %! b = boot (8, 1, false, 3);
 %! assert (all (b >= 1 & b <= 8 & b == fix (b)));
-%!test
-%! ## Where the module is missing (only this file on the path), the call
-%! ## says so; beside it, the module runs.
-%! here = pwd ();
-%! d = tempname ();
-%! mkdir (d);
-%! unwind_protect
-%!   copyfile (file_in_loadpath ("boot.m"), d);
-%!   cd (d);
-%!   clear ("boot");
-%!   err = "";
-%!   try
-%!     boot (3, 2);
-%!   catch e
-%!     err = e.message;
-%!   end_try_catch
-%!   assert (err, sprintf (["boot: the compiled module for this platform (boot.%s) is not on the path: ", ...
-%!                          "add the folder that holds it (the archive for your platform, or the Octave ", ...
-%!                          "package), or build it with build_quorvane"], mexext ()));
-%! unwind_protect_cleanup
-%!   cd (here);
-%!   clear ("boot");
-%!   delete (fullfile (d, "boot.m"));
-%!   rmdir (d);
-%! end_unwind_protect
-%! boot (3, 2);
 %!error <At least two input arguments are required.> boot (5)
 %!error <Too many output arguments.> [a, b] = boot (5, 3)
 %!error <The first input argument \(N or X\) cannot be empty.> boot ([], 3)

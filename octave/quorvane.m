@@ -153,31 +153,34 @@ end
 %! assert (m, Inf);
 %! assert (out, "warning: Root finding failed to reach tolerance for row 1 \n");
 %!test
-%! ## Where the module is missing (only this file on the path), the call
-%! ## says so; beside it, the module runs.
+%! ## Where the module is missing (only its .m file on the path), quorvane
+%! ## and boot say so; beside the module, the module runs.
 %! here = pwd ();
-%! d = tempname ();
-%! mkdir (d);
-%! unwind_protect
-%!   copyfile (file_in_loadpath ("quorvane.m"), d);
-%!   cd (d);
-%!   clear ("quorvane");
-%!   err = "";
-%!   try
-%!     quorvane (1);
-%!   catch e
-%!     err = e.message;
-%!   end_try_catch
-%!   assert (err, sprintf (["quorvane: the compiled module for this platform (quorvane.%s) is not on the path: ", ...
-%!                          "add the folder that holds it (the archive for your platform, or the Octave ", ...
-%!                          "package), or build it with build_quorvane"], mexext ()));
-%! unwind_protect_cleanup
-%!   cd (here);
-%!   clear ("quorvane");
-%!   delete (fullfile (d, "quorvane.m"));
-%!   rmdir (d);
-%! end_unwind_protect
-%! quorvane (1);
+%! for f = {{"quorvane", {1}}, {"boot", {3, 2}}}
+%!   [name, args] = deal (f{1}{:});
+%!   d = tempname ();
+%!   mkdir (d);
+%!   unwind_protect
+%!     copyfile (file_in_loadpath ([name ".m"]), d);
+%!     cd (d);
+%!     clear (name);
+%!     err = "";
+%!     try
+%!       feval (name, args{:});
+%!     catch e
+%!       err = e.message;
+%!     end_try_catch
+%!     assert (err, sprintf (["%s: the compiled module for this platform (%s.%s) is not on the path: ", ...
+%!                            "add the folder that holds it (the archive for your platform, or the Octave ", ...
+%!                            "package), or build it with build_quorvane"], name, name, mexext ()));
+%!   unwind_protect_cleanup
+%!     cd (here);
+%!     clear (name);
+%!     delete (fullfile (d, [name ".m"]));
+%!     rmdir (d);
+%!   end_unwind_protect
+%!   feval (name, args{:});
+%! end
 %!error <At least one input argument is required.> quorvane ()
 %!error <The first input argument \(X\) must be of type double> quorvane (single (1))
 %!error <The first input argument \(X\) cannot contain an imaginary part> quorvane (1i)
