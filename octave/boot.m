@@ -1,4 +1,4 @@
-function varargout = boot(varargin) %#ok<STOUT,INUSD>
+function varargout = boot(varargin)
 % BOOT  Balanced bootstrap resamples.
 %
 %   B = boot(N, NBOOT)

@@ -390,7 +390,7 @@ end
 % give the latter, its NaN values are samples of NaN values only, which
 % did not fail to converge.
 nanOnly = zeros(k, 1);
-if strcmp(func2str(stat), 'quorvane') && any(isnan(x(:))) && ~(any(x(:) == Inf) && any(x(:) == -Inf))
+if any(isnan(x(:))) && strcmp(func2str(stat), 'quorvane') && ~(any(x(:) == Inf) && any(x(:) == -Inf))
   nanOnly = sum(isnan(bootstat), 2) * isempty(opt.bootstat);
   counts = counts - [sum(isnan(estimate)), sum(nanOnly), sum(isnan(jack(:))), nanNested];
 end
@@ -404,17 +404,20 @@ if opt.simultaneous
   end
   return;
 end
+opt.label = '';
+opt.nanOnly = nanOnly;
+if k == 1
+  [ci, info] = bootInterval(bootstat, estimate, jack, seStar, seHat, calib, opt);
+  return;
+end
 % Each component on its own, from the same resamples: component j is what
 % a STAT giving only that value would give.
 parts = cell(k, 1);
 for j = 1:k
   part = opt;
-  part.label = '';
-  if k > 1
-    part.label = sprintf('component %d: ', j);
-    if ~isempty(opt.null)
-      part.null = opt.null(min(j, numel(opt.null)));
-    end
+  part.label = sprintf('component %d: ', j);
+  if ~isempty(opt.null)
+    part.null = opt.null(min(j, numel(opt.null)));
   end
   part.nanOnly = nanOnly(j);
   [parts{j}.ci, parts{j}.info] = bootInterval(bootstat(j, :), estimate(j), rowOf(jack', j)', ...
@@ -447,16 +450,11 @@ end
 
 function [ci, info] = assemble(parts, shape, opt)
 % The components' intervals and INFO fields in the shape of STAT's value:
-% CI 2 x L for one value, 2 x m (x L) for m values in a row or column,
+% CI 2 x m (x L) for m values in a row or column,
 % 2 x SHAPE (x L) for an array; INFO's values in SHAPE, the jackknife
 % n x k, bootstderr k x NBOOT, calibrated as CI, p per component.
-k = numel(parts);
 L = numel(opt.alpha);
 info = parts{1}.info;
-ci = parts{1}.ci;
-if k == 1
-  return;
-end
 dims = componentDims(shape, L);
 ends = cellfun(@(p) reshape(p.ci, 2, 1, L), parts', 'UniformOutput', false);
 ci = reshape(cat(2, ends{:}), dims);

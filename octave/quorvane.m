@@ -1,4 +1,4 @@
-function varargout = quorvane(varargin) %#ok<STOUT,INUSD>
+function varargout = quorvane(varargin)
 % QUORVANE  Smoothed median of each column or row of a matrix.
 %
 %   M = quorvane(X)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "convert.h"
@@ -27,6 +29,37 @@ double midpoint(double a, double b) {
   return mean;
 }
 
+// The powers of two are built from their bits, not by ldexp and ilogb: the
+// modules import nothing from the C library's maths beyond what they did
+// (the macOS bundles are loaded by our own runner, which serves a fixed
+// list of imports).
+
+// 2^k for k from -1022 to 1023, a normal double.
+double powerOfTwo(int k) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(k + 1023) << 52;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// v * 2^e rounded once, as ldexp gives it, for e from -2100 to 2100. Where
+// 2^e is no normal double the product is taken in two steps; the first is
+// exact unless the result is below the smallest subnormal either way.
+double timesPowerOfTwo(double v, int e) {
+  if (e >= -1022 && e <= 1023) return v * powerOfTwo(e);
+  const int half = e / 2;
+  return (v * powerOfTwo(half)) * powerOfTwo(e - half);
+}
+
+// The exponent of a finite nonzero x: floor(log2(|x|)), as ilogb gives it.
+int binaryExponent(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int field = static_cast<int>((bits >> 52) & 0x7ff);
+  if (field != 0) return field - 1023;
+  return binaryExponent(x * powerOfTwo(64)) - 64;  // subnormal
+}
+
 // The power of two that brings a finite, nonzero range upper - lower into
 // [1, 2), or 0 where the range is already within 2^+-kSafeExponent (or is 0,
 // infinite or NaN: nothing to scale). A range that overflows is halved
@@ -36,8 +69,8 @@ int scaleExponent(double lower, double upper) {
     return 0;
   }
   const double range = upper - lower;
-  const int e = std::isinf(range) ? std::ilogb(0.5 * upper - 0.5 * lower) + 1
-                                  : std::ilogb(range);
+  const int e = std::isinf(range) ? binaryExponent(0.5 * upper - 0.5 * lower) + 1
+                                  : binaryExponent(range);
   return e < -kSafeExponent || e >= kSafeExponent ? e : 0;
 }
 
@@ -86,11 +119,11 @@ PreparedSlice prepareSlice(const double* x, std::int32_t i,
       // ordinary scale, and the result scales back exactly. The median is
       // taken from the scaled values, for the same reason.
       const int e = -slice.exponent;
-      for (std::int32_t j = 0; j < n; ++j) v[j] = std::ldexp(v[j], e);
-      belowMax = std::ldexp(belowMax, e);
-      slice.lower = std::ldexp(slice.lower, e);
-      slice.upper = std::ldexp(slice.upper, e);
-      if (tol) tol = std::ldexp(*tol, e);
+      for (std::int32_t j = 0; j < n; ++j) v[j] = timesPowerOfTwo(v[j], e);
+      belowMax = timesPowerOfTwo(belowMax, e);
+      slice.lower = timesPowerOfTwo(slice.lower, e);
+      slice.upper = timesPowerOfTwo(slice.upper, e);
+      if (tol) tol = timesPowerOfTwo(*tol, e);
     }
     slice.estimate = half == k ? midpoint(belowMax, v[k]) : v[k];
   }
@@ -158,7 +191,7 @@ double refineSmoothedMedian(const PreparedSlice& slice,
                             std::int32_t sliceNumber, int dim,
                             int* iterations) {
   const double m = refineInSliceScale(slice, sliceNumber, dim, iterations);
-  return slice.exponent == 0 ? m : std::ldexp(m, slice.exponent);
+  return slice.exponent == 0 ? m : timesPowerOfTwo(m, slice.exponent);
 }
 
 }  // namespace quorvane
