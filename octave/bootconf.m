@@ -351,7 +351,8 @@ else
 end
 jack = [];
 if strcmp(opt.type, 'bca')
-  [jack, counts(3)] = statValues(stat, sampleSource('loo', x), opt.vectorized, shape);
+  % Leave out one observation, or one cluster, at a time.
+  [jack, counts(3)] = statValues(stat, sampleSource('loo', x, [], 0, 1, opt.members), opt.vectorized, shape);
   jack = jack';
 end
 
@@ -374,10 +375,14 @@ if nested
     % X itself, drawn last, labelled 0; its rows are not ordered by
     % strata: its own rows of each stratum.
     own = x;
-    if size(x, 2) > 1
+    groups = opt.groups;
+    if ~isempty(opt.members)
+      own = (1:numel(opt.members))';
+      groups = opt.clusterGroups;
+    elseif size(x, 2) > 1
       own = (1:n)';
     end
-    [T, found] = nestedValues(x, own, opt.groups, stat, opt, inner, shape, 0);
+    [T, found] = nestedValues(x, own, groups, stat, opt, inner, shape, 0);
     seHat = columnStd(T);
     counts(4) = counts(4) + found;
     nanNested = nanNested + sum(isnan(T(:)));
@@ -500,6 +505,12 @@ if isempty(x)
   bootconfError('emptyX', 'X must not be empty');
 end
 args = charArgs(args);
+samples = {};
+if iscell(x)
+  % Several independent samples: resampled as strata of their stacked
+  % rows, STAT given the samples apart (sampleSplit).
+  [x, samples] = separateSamples(x, stat);
+end
 if ~(isnumeric(x) || islogical(x)) || ~isreal(x) || issparse(x) || ndims(x) > 2
   bootconfError('badX', 'X must be a real, full numeric vector or matrix');
 end
@@ -516,6 +527,7 @@ n = size(x, 1);
 if n < 2
   bootconfError('badX', 'X must hold at least 2 observations (it holds %d): a bootstrap of one value has no spread', n);
 end
+opt.samples = samples;
 opt.defaultStat = isempty(stat);
 if opt.defaultStat
   if size(x, 2) > 1
@@ -535,6 +547,11 @@ opt.type = 'bca';
 opt.alternative = 'two-sided';
 opt.seed = [];
 opt.groups = {(1:n)'};
+opt.members = {};
+if ~isempty(samples)
+  sizes = cellfun(@(v) size(v, 1), samples);
+  opt.groups = strataGroups(repelem(1:numel(sizes), sizes), n);
+end
 opt.vectorized = opt.defaultStat;
 opt.stderr = [];
 opt.nbootstd = 50;
@@ -569,7 +586,15 @@ for k = 1:2:numel(args)
     case 'seed'
       opt.seed = seedValue(value);
     case 'strata'
+      if ~isempty(samples)
+        bootconfError('badStrata', 'with several samples (a cell X) each sample is a stratum: give no ''strata''');
+      end
       opt.groups = strataGroups(value, n);
+    case 'cluster'
+      if ~isempty(samples)
+        bootconfError('badCluster', '''cluster'' serves one sample X, not a cell of samples');
+      end
+      opt.members = clusterMembers(value, n);
     case {'vectorized', 'simultaneous'}
       if ~(islogical(value) || isnumeric(value)) || ~isscalar(value) || ~(value == 0 || value == 1)
         bootconfError(['bad' upper(name(1)) name(2:end)], '''%s'' must be true or false', name);
@@ -603,6 +628,16 @@ for k = 1:2:numel(args)
 end
 
 % What the options ask of each other.
+opt.jackGroups = opt.groups;
+if ~isempty(opt.members)
+  [opt.clusterGroups, opt.jackGroups] = clusterStrata(opt.members, opt.groups);
+end
+if ~isempty(samples)
+  if opt.vectorized && any(cellfun(@(v) size(v, 2), samples) > 1)
+    bootconfError('badVectorized', '''vectorized'' serves samples that are vectors only');
+  end
+  stat = sampleSplit(stat, samples);
+end
 if opt.vectorized && size(x, 2) > 1
   bootconfError('badVectorized', '''vectorized'' serves a vector X only: for a matrix X STAT gets one resample at a time');
 end
@@ -661,6 +696,75 @@ if ~isempty(large)
           ['bootconf: ''alpha'' %g gives a %g%% interval: ''alpha'' is 1 minus the confidence level, ' ...
            'so a %g%% interval is ''alpha'', %g%s'], a, 100 * (1 - a), 100 * a, 1 - a, more);
 end
+end
+
+function [x, samples] = separateSamples(x, stat)
+% A cell X: each sample a vector (taken as a column) or a matrix of rows,
+% at least 2 observations each. X becomes the stacked observation numbers.
+if ~isvector(x) || numel(x) < 2
+  bootconfError('badX', 'a cell X must hold 2 or more samples, {x1, x2, ...}');
+end
+if isempty(stat)
+  bootconfError('badStat', 'several samples need a STAT of them all, STAT(x1, x2, ...)');
+end
+samples = x(:)';
+for g = 1:numel(samples)
+  v = samples{g};
+  if ~(isnumeric(v) || islogical(v)) || ~isreal(v) || issparse(v) || ndims(v) > 2 || isempty(v)
+    bootconfError('badX', 'sample %d of X must be a real, full numeric vector or matrix', g);
+  end
+  v = double(v);
+  if size(v, 1) == 1 || size(v, 2) == 1
+    v = v(:);
+  end
+  if size(v, 1) < 2
+    bootconfError('badX', 'sample %d of X must hold at least 2 observations (it holds %d)', g, size(v, 1));
+  end
+  samples{g} = v;
+end
+x = (1:sum(cellfun(@(v) size(v, 1), samples)))';
+end
+
+function members = clusterMembers(labels, n)
+% The row numbers of each cluster, in the order of the sorted labels.
+if ~(isnumeric(labels) || islogical(labels) || iscellstr(labels)) || ~isvector(labels)
+  bootconfError('badCluster', '''cluster'' must be a vector of numbers or logicals, or a cell array of strings');
+end
+if numel(labels) ~= n
+  bootconfError('badCluster', '''cluster'' must hold one label for each of the %d observations (it holds %d)', ...
+                n, numel(labels));
+end
+if isnumeric(labels) && any(isnan(labels(:)))
+  bootconfError('badCluster', '''cluster'' must not contain NaN');
+end
+[~, ~, c] = unique(labels(:));
+if max(c) < 2
+  bootconfError('badCluster', '''cluster'' must give at least 2 clusters (it gives 1): resampling whole clusters needs several');
+end
+members = accumarray(c, (1:n)', [], @(r) {sort(r)});
+end
+
+function [clusterGroups, jackGroups] = clusterStrata(members, groups)
+% The clusters of each stratum (each cluster must lie in one), in order.
+stratum = zeros(sum(cellfun(@numel, groups)), 1);
+for s = 1:numel(groups)
+  stratum(groups{s}) = s;
+end
+G = numel(members);
+of = zeros(G, 1);
+for c = 1:G
+  in = unique(stratum(members{c}));
+  if numel(in) > 1
+    bootconfError('badCluster', 'cluster %d (in the order of the sorted labels) lies in %d strata: a cluster must lie in one', ...
+                  c, numel(in));
+  end
+  of(c) = in;
+end
+clusterGroups = cell(numel(groups), 1);
+for s = 1:numel(groups)
+  clusterGroups{s} = find(of == s);
+end
+jackGroups = clusterGroups;
 end
 
 function args = charArgs(args)
@@ -1732,6 +1836,96 @@ end
 %! catch err
 %! end
 %! assert (err.stack(1).name, "bootconf");
+%!test
+%! ## Clusters: every resample is made of whole clusters, their rows
+%! ## together and in order; each cluster is drawn exactly NBOOT times in
+%! ## all (balanced at the cluster level), within its stratum; the draws
+%! ## are boot's of the cluster numbers (sorted labels), strata after
+%! ## each other, SEED first.
+%! lab = [1 1 1 2 2 3 3 3 3 4 5 5]';
+%! strata = [1 1 1 1 1 2 2 2 2 2 2 2]';
+%! sizes = accumarray (lab, 1);
+%! members = accumarray (lab, (1:12)', [], @(r) {sort(r)});
+%! d = [lab, (1:12)'];
+%! counts = @(d) [accumarray(d(:, 1), 1, [5 1]); rows(d)];
+%! [~, t] = bootconf (d, counts, "cluster", lab, "strata", strata, "nboot", 40, "seed", 9, "type", "per");
+%! assert (sum (t(1:5, :), 2), 40 * sizes);
+%! assert (all (all (mod (t(1:5, :), sizes) == 0)));
+%! assert (t(1, :) / 3 + t(2, :) / 2, 2 * ones (1, 40));     # two clusters of stratum 1
+%! C = [boot(2, 40, false, 9); 2 + boot(3, 40, false, [])];
+%! rowsOf = @(b) vertcat (members{C(:, b)});
+%! for b = 1:40
+%!   assert (t(6, b), numel (rowsOf (b)));
+%! end
+%! ## The rows themselves, through a STAT that gives them (NaN-padded).
+%! warning ("off", "bootconf:degenerate", "local");
+%! warning ("off", "bootconf:nonFinite", "local");
+%! warning ("off", "bootconf:nonFiniteEstimate", "local");
+%! [~, r] = bootconf (d, @(d) [d(:, 2); NaN(20 - rows (d), 1)], "cluster", lab, "strata", strata, ...
+%!                    "nboot", 40, "seed", 9, "type", "per");
+%! for b = 1:40
+%!   assert (r(! isnan (r(:, b)), b), rowsOf (b));
+%! end
+
+%!test
+%! ## The cluster jackknife: BCa leaves out one cluster at a time; for the
+%! ## mean with clusters of one size, a = sum((c - mean(c)).^3) /
+%! ## (6 sum((c - mean(c)).^2)^1.5) over the cluster means c.
+%! x = exp (sin ((1:60)'));
+%! lab = repelem (1:6, 10)';
+%! [~, ~, info] = bootconf (x, @mean, "cluster", lab, "seed", 1, "vectorized", true, "nboot", 200);
+%! c = accumarray (lab, x) / 10;
+%! L = c - mean (c);
+%! assert (info.a, sum (L .^ 3) / (6 * sum (L .^ 2) ^ 1.5), 1e-12);
+%! assert (size (info.jackknife), [6 1]);
+%! ## Not vectorized, and clusters of several sizes, the same way.
+%! [~, t1, i1] = bootconf (x, @mean, "cluster", lab, "seed", 1, "nboot", 200);
+%! [~, t2] = bootconf (x, @mean, "cluster", lab, "seed", 1, "nboot", 200, "vectorized", true);
+%! assert (t1, t2, 1e-14);
+%! assert (i1.a, info.a, 1e-12);
+%!error <bootconf: 'cluster' must give at least 2 clusters \(it gives 1\)> bootconf (1:5, @mean, "cluster", ones (5, 1))
+%!error <bootconf: 'cluster' must hold one label for each of the 5 observations \(it holds 4\)> bootconf (1:5, @mean, "cluster", [1 1 2 2])
+%!error <bootconf: 'cluster' must not contain NaN> bootconf (1:5, @mean, "cluster", [1 1 2 NaN 2])
+%!error <bootconf: cluster 2 \(in the order of the sorted labels\) lies in 2 strata: a cluster must lie in one> bootconf (1:6, @mean, "cluster", [1 1 2 2 3 3], "strata", [1 1 1 2 2 2])
+
+%!test
+%! ## Several independent samples: the same resamples and intervals as
+%! ## stacking them with one stratum per sample and a STAT that splits the
+%! ## stacked rows, for every type (the leave-one-out samples leave out one
+%! ## observation of one sample).
+%! warning ("off", "bootconf:extremeOrder", "local");
+%! warning ("off", "bootconf:smallStderr", "local");
+%! x1 = exp (sin ((1:12)'));
+%! x2 = exp (cos ((1:17)') * 1.3);
+%! lab = [ones(12, 1); 2 * ones(17, 1)];
+%! stacked = [[x1; x2], lab];
+%! diff = @(a, b) [mean(b) - mean(a); median(b) - median(a)];
+%! split = @(d) diff (d(d(:, 2) == 1, 1), d(d(:, 2) == 2, 1));
+%! for type = {"per", "basic", "norm", "bc", "bca", "stud", "cal"}
+%!   extra = {};
+%!   if (strcmp (type{1}, "stud"))
+%!     extra = {"nbootstd", 10};
+%!   elseif (strcmp (type{1}, "cal"))
+%!     extra = {"nbootcal", 10};
+%!   end
+%!   common = [{"type", type{1}, "nboot", 80, "seed", 4, "null", 0.2}, extra];
+%!   [c1, t1, i1] = bootconf ({x1, x2}, diff, common{:});
+%!   [c2, t2, i2] = bootconf (stacked, split, common{:}, "strata", lab);
+%!   assert (t1, t2);
+%!   assert (c1, c2);
+%!   assert (i1.p, i2.p);
+%!   assert (i1.a, i2.a);
+%! end
+%! ## A vectorized STAT gets n_i x m matrices, one per sample.
+%! vdiff = @(a, b) [mean(b) - mean(a); median(b) - median(a)];
+%! [c3, t3] = bootconf ({x1, x2}, vdiff, "nboot", 80, "seed", 4, "vectorized", true);
+%! [c4, t4] = bootconf ({x1, x2}, vdiff, "nboot", 80, "seed", 4);
+%! assert (t3, t4, 1e-14);
+%! assert (c3, c4, 1e-12);
+%!error <bootconf: a cell X must hold 2 or more samples> bootconf ({1:5}, @(a) mean (a))
+%!error <bootconf: sample 2 of X must hold at least 2 observations \(it holds 1\)> bootconf ({1:5, 3}, @(a, b) mean (a))
+%!error <bootconf: several samples need a STAT of them all, STAT\(x1, x2, ...\)> bootconf ({1:5, 1:4})
+%!error <bootconf: with several samples \(a cell X\) each sample is a stratum: give no 'strata'> bootconf ({1:5, 1:4}, @(a, b) mean (a), "strata", 1:9)
 %!error <bootconf: X must not be empty> bootconf ([])
 %!error <bootconf: X must be a real, full numeric vector or matrix> bootconf ([1 2 3] * 1i)
 %!error <bootconf: STAT must be a function handle> bootconf (1:5, "mean")

@@ -44,7 +44,7 @@ end
 if strcmp(opt.type, 'bc')
   info.a = 0;
 elseif strcmp(opt.type, 'bca')
-  info.a = acceleration(jack, opt.groups);
+  info.a = acceleration(jack, opt.jackGroups);
 end
 if t(1) == t(B)
   if any(strcmp(opt.type, {'bca', 'bc', 'stud'}))

@@ -13,6 +13,17 @@ end
 k = prod(shape);
 T = zeros(inner, nboot, k);
 lines = 0;
+if ~isempty(opt.members)
+  % Resamples of clusters: the inner ones draw the resample's clusters.
+  for b = 1:nboot
+    J = resampleRows(groups, inner, []);
+    src = sampleSource('nested', x, reshape(Y(J, b), size(J)), labels(b), inner, opt.members);
+    [t, found] = statValues(stat, src, opt.vectorized && size(x, 2) == 1, shape);
+    T(:, b, :) = reshape(t', inner, 1, k);
+    lines = lines + found;
+  end
+  return;
+end
 if size(x, 2) == 1 && opt.vectorized
   width = max(1, floor(blockValues() / (n * inner)));
   for first = 1:width:nboot

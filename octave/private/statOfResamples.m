@@ -2,6 +2,15 @@ function [t, lines, Y, groups] = statOfResamples(x, stat, opt, shape)
 % BOOTSTAT (a row per component of STAT, of size SHAPE), and the resamples
 % (values, or row numbers for a matrix X) with the strata's rows in them,
 % which the nested bootstrap draws within.
+if ~isempty(opt.members)
+  % Whole clusters: boot of the cluster numbers (within each stratum), a
+  % resample the rows of its clusters, each cluster's rows together.
+  Y = resampleRows(opt.clusterGroups, opt.nboot, opt.seed);
+  groups = stackedGroups(opt.clusterGroups);
+  src = sampleSource('resample', x, Y, 0, 1, opt.members);
+  [t, lines] = statValues(stat, src, opt.vectorized && size(x, 2) == 1, shape);
+  return;
+end
 groups = stackedGroups(opt.groups);
 if size(x, 2) == 1
   Y = resampleValues(x, opt);

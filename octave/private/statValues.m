@@ -172,6 +172,26 @@ switch src.kind
     else
       Y = leaveOneOutBlock(src.x, cols);
     end
+  case 'clusters'
+    if numel(cols) == 1
+      Y = src.x(vertcat(src.members{src.I(:, cols)}), :);
+    else                                  % clusters of one size, a vector X
+      R = [src.members{:}];
+      Y = reshape(src.x(R(:, src.I(:, cols))), [], numel(cols));
+    end
+  case 'looClusters'
+    if numel(cols) == 1
+      keep = true(size(src.x, 1), 1);
+      keep(src.members{cols}) = false;
+      Y = src.x(keep, :);
+    else                                  % clusters of one size, a vector X
+      Y = zeros(src.rows, numel(cols));
+      for j = 1:numel(cols)
+        keep = true(size(src.x, 1), 1);
+        keep(src.members{cols(j)}) = false;
+        Y(:, j) = src.x(keep);
+      end
+    end
 end
 end
 
@@ -204,7 +224,14 @@ switch src.what
     s = 'the sample X';
     return;
   case 'loo'
-    if numel(cols) == 1
+    if strcmp(src.kind, 'looClusters')
+      s = sprintf('the sample without cluster %d (%d rows)', first, ...
+                  size(src.x, 1) - numel(src.members{first}));
+      if numel(cols) > 1
+        s = sprintf(['the samples without clusters %d to %d (one vectorized call on a %d x %d matrix: ' ...
+                     'column j without cluster j)'], first, last, src.rows, numel(cols));
+      end
+    elseif numel(cols) == 1
       s = sprintf('the leave-one-out sample without observation %d (%d rows)', first, src.rows);
     else
       s = sprintf(['the leave-one-out samples without observations %d to %d ' ...
