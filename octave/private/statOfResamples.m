@@ -7,7 +7,20 @@ if ~isempty(opt.members)
   % resample the rows of its clusters, each cluster's rows together.
   Y = resampleRows(opt.clusterGroups, opt.nboot, opt.seed);
   groups = stackedGroups(opt.clusterGroups);
-  src = sampleSource('resample', x, Y, 0, 1, opt.members);
+  sizes = cellfun(@numel, opt.members);
+  if all(sizes == sizes(1))
+    % Clusters of one size: the resamples' rows as a matrix, and from
+    % there the way of row resampling, at its cost.
+    R = [opt.members{:}];
+    rows = reshape(R(:, Y), [], opt.nboot);
+    if size(x, 2) == 1
+      src = sampleSource('resample', x(rows));
+    else
+      src = sampleSource('resample', x, rows);
+    end
+  else
+    src = sampleSource('resample', x, Y, 0, 1, opt.members);
+  end
   [t, lines] = statValues(stat, src, opt.vectorized && size(x, 2) == 1, shape);
   return;
 end

@@ -80,6 +80,22 @@ try
       for b = 1:src.m
         vals{b} = stat(x(I(:, b), :));
       end
+    case 'clusters'
+      % The rows of every resample in one list, each resample a stretch.
+      sizes = cellfun(@numel, src.members);
+      rows = vertcat(src.members{I(:)});
+      stop = cumsum(sum(reshape(sizes(I), size(I)), 1));
+      start = [0, stop(1:end - 1)] + 1;
+      if size(x, 2) == 1
+        v = x(rows);   % the values, gathered once
+        for b = 1:src.m
+          vals{b} = stat(v(start(b):stop(b)));
+        end
+      else
+        for b = 1:src.m
+          vals{b} = stat(x(rows(start(b):stop(b)), :));
+        end
+      end
     otherwise
       for b = 1:src.m
         vals{b} = stat(samplesOf(src, b));
