@@ -15,7 +15,10 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %
 %   X     a vector (a row is taken as a column): the sample, n >= 2
 %         values; or an n x p matrix whose rows are the observations,
-%         resampled together (paired data).
+%         resampled together (paired data); or a cell array {x1, x2, ...}
+%         of independent samples (vectors or matrices of rows, any
+%         sizes, 2 or more observations each), each resampled on its
+%         own: STAT(x1, x2, ...) then takes one argument per sample.
 %   STAT  function handle. Absent or empty: the smoothed median
 %         (quorvane), computed for all resamples in one call. For a
 %         vector X, STAT(Y) of a column Y gives its value; for a matrix X,
@@ -48,6 +51,9 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %                  a cell array of strings): balanced resamples within
 %                  each stratum, so every resample keeps the strata's
 %                  sizes.
+%   'cluster'      one cluster label per observation (numbers, logicals or
+%                  a cell array of strings): each resample is made of
+%                  whole clusters (below).
 %   'vectorized'   for a vector X: STAT takes an n x m matrix of samples
 %                  at once and gives 1 x m values (k x m for k values: a
 %                  column per sample). True for the default statistic,
@@ -117,6 +123,36 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   the same resamples (tested bit for bit); a degenerate value gets NaN
 %   and a warning that names it ("component j"), the others are
 %   untouched.
+%
+%   Clusters ('cluster', LABELS): for repeated measures (trials within
+%   subjects, pupils within schools), where rows of one cluster are not
+%   independent and resampling rows makes the interval far too short. A
+%   resample is G whole clusters drawn balanced at the cluster level
+%   (every cluster appears exactly NBOOT times over the resamples: boot
+%   of the cluster numbers, I = boot(G, NBOOT, false, SEED), clusters
+%   numbered in the order of their sorted labels), each cluster's rows
+%   together and in their order. With 'strata' clusters are drawn within
+%   each stratum (a cluster must lie in one; strata after each other as
+%   for rows). Clusters of several sizes make resamples of several sizes:
+%   STAT gets them one at a time (a vectorized STAT of clusters of one
+%   size still gets many at once). 'bca' leaves out one cluster at a
+%   time (G jackknife values; with strata the stratified formula over
+%   clusters); 'stud' and 'cal' draw each resample's inner resamples from
+%   its clusters. Only clusters are resampled, not also rows within them:
+%   resampling at the top level alone reproduces the variance of a
+%   cluster mean well and the second stage would add the within-cluster
+%   variance twice (Davison and Hinkley 1997, 3.8; Field and Welsh, JRSS
+%   B 69, 2007).
+%
+%   Several samples (X = {x1, x2, ...}): each sample is resampled on its
+%   own, balanced within itself. The draws are those of stacking the
+%   samples with one stratum per sample, in the cell's order: the same
+%   SEED gives the same resamples, BOOTSTAT and interval as that stacked
+%   call with a STAT that splits the stacked rows (tested for every
+%   type). 'bca' leaves out one observation of one sample at a time
+%   (observations numbered through the samples in order), with the
+%   strata formula. A vectorized STAT gets n_i x m matrices, one per
+%   sample. Not with 'strata' or 'cluster'.
 %
 %   The simultaneous band ('simultaneous', true; the sup-t band of
 %   Montiel Olea and Plagborg-Moller, J. Applied Econometrics 2019, and
@@ -285,6 +321,17 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %     % Several summaries of one sample, vectorized (a column per sample):
 %     ci = bootconf(x, @(y) [mean(y); std(y)], 'vectorized', true, 'seed', 6)
 %
+%     % Repeated measures: 20 subjects, 5 trials each; whole subjects are
+%     % resampled.
+%     subject = repmat(1:20, 5, 1);
+%     y = randn(20, 1)' + randn(5, 20);
+%     ci = bootconf(y(:), @mean, 'cluster', subject(:), 'vectorized', true, 'seed', 7)
+%
+%     % Two independent groups, the difference of their smoothed medians:
+%     a = exp(randn(15, 1));
+%     b = 1.5 * exp(randn(25, 1));
+%     ci = bootconf({a, b}, @(a, b) quorvane(b) - quorvane(a), 'vectorized', true, 'seed', 8)
+%
 %     % Two groups sampled apart: resample within each group.
 %     g = [ones(20, 1); 2 * ones(20, 1)];
 %     ci = bootconf(x, @mean, 'strata', g, 'vectorized', true, 'seed', 4)
@@ -299,8 +346,10 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   resamples) above 2^31 - 1, what boot draws in one call, a negative
 %   standard error from 'stderr' or not one per value, 'bootstat' or
 %   'null' that do not match STAT's number of values, 'simultaneous'
-%   with a 'type'. STAT must give real numeric values of one size for
-%   every sample. When
+%   with a 'type', 'cluster' labels of the wrong length or NaN, fewer
+%   than 2 clusters, a cluster in two strata, a cell X of fewer than 2
+%   samples or a sample of fewer than 2 observations. STAT must give real
+%   numeric values of one size for every sample. When
 %   STAT fails, or gives no real scalar (a complex one included), the
 %   error says on which samples: the sample X, resample b, the
 %   leave-one-out sample without observation i (n - 1 rows), a nested
