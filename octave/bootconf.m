@@ -599,7 +599,7 @@ opt.groups = {(1:n)'};
 opt.members = {};
 if ~isempty(samples)
   sizes = cellfun(@(v) size(v, 1), samples);
-  opt.groups = strataGroups(repelem(1:numel(sizes), sizes), n);
+  opt.groups = labelGroups(repelem(1:numel(sizes), sizes), n, 'strata');
 end
 opt.vectorized = opt.defaultStat;
 opt.stderr = [];
@@ -638,7 +638,7 @@ for k = 1:2:numel(args)
       if ~isempty(samples)
         bootconfError('badStrata', 'with several samples (a cell X) each sample is a stratum: give no ''strata''');
       end
-      opt.groups = strataGroups(value, n);
+      opt.groups = labelGroups(value, n, 'strata');
     case 'cluster'
       if ~isempty(samples)
         bootconfError('badCluster', '''cluster'' serves one sample X, not a cell of samples');
@@ -776,21 +776,10 @@ end
 
 function members = clusterMembers(labels, n)
 % The row numbers of each cluster, in the order of the sorted labels.
-if ~(isnumeric(labels) || islogical(labels) || iscellstr(labels)) || ~isvector(labels)
-  bootconfError('badCluster', '''cluster'' must be a vector of numbers or logicals, or a cell array of strings');
-end
-if numel(labels) ~= n
-  bootconfError('badCluster', '''cluster'' must hold one label for each of the %d observations (it holds %d)', ...
-                n, numel(labels));
-end
-if isnumeric(labels) && any(isnan(labels(:)))
-  bootconfError('badCluster', '''cluster'' must not contain NaN');
-end
-[~, ~, c] = unique(labels(:));
-if max(c) < 2
+members = labelGroups(labels, n, 'cluster');
+if numel(members) < 2
   bootconfError('badCluster', '''cluster'' must give at least 2 clusters (it gives 1): resampling whole clusters needs several');
 end
-members = accumarray(c, (1:n)', [], @(r) {sort(r)});
 end
 
 function [clusterGroups, jackGroups] = clusterStrata(members, groups)
@@ -874,18 +863,20 @@ switch name
 end
 end
 
-function groups = strataGroups(strata, n)
-% The row numbers of each stratum, in the order of the sorted labels.
-if ~(isnumeric(strata) || islogical(strata) || iscellstr(strata)) || ~isvector(strata)
-  bootconfError('badStrata', '''strata'' must be a vector of numbers or logicals, or a cell array of strings');
+function groups = labelGroups(labels, n, name)
+% The row numbers of each group of LABELS (strata or clusters: one label per
+% observation), in the order of the sorted labels.
+id = ['bad' upper(name(1)) name(2:end)];
+if ~(isnumeric(labels) || islogical(labels) || iscellstr(labels)) || ~isvector(labels)
+  bootconfError(id, '''%s'' must be a vector of numbers or logicals, or a cell array of strings', name);
 end
-if numel(strata) ~= n
-  bootconfError('badStrata', '''strata'' must hold one label for each of the %d observations (it holds %d)', n, numel(strata));
+if numel(labels) ~= n
+  bootconfError(id, '''%s'' must hold one label for each of the %d observations (it holds %d)', name, n, numel(labels));
 end
-if isnumeric(strata) && any(isnan(strata(:)))
-  bootconfError('badStrata', '''strata'' must not contain NaN');
+if isnumeric(labels) && any(isnan(labels(:)))
+  bootconfError(id, '''%s'' must not contain NaN', name);
 end
-[~, ~, g] = unique(strata(:));
+[~, ~, g] = unique(labels(:));
 groups = cell(max(g), 1);
 for k = 1:max(g)
   groups{k} = find(g == k);
