@@ -1923,6 +1923,38 @@ end
 %! [~, t2] = bootconf (x, @mean, "cluster", lab, "seed", 1, "nboot", 200, "vectorized", true);
 %! assert (t1, t2, 1e-14);
 %! assert (i1.a, info.a, 1e-12);
+%!test
+%! ## Clusters with 'cal': the inner resamples of resample b are resamples
+%! ## of its clusters, J = boot(G, nbootcal, false, []) in resample order
+%! ## with the generator going on, as this plain recipe repeats; 'stud'
+%! ## draws them the same way.
+%! x = exp (sin ((1:40)'));
+%! lab = repelem ((1:8)', 5);
+%! members = accumarray (lab, (1:40)', [], @(r) {sort(r)});
+%! [~, t, info] = bootconf (x, @mean, "cluster", lab, "type", "cal", "nboot", 30, "nbootcal", 12, ...
+%!                          "seed", 6, "vectorized", true);
+%! C = boot (8, 30, false, 6);
+%! u = zeros (1, 30);
+%! for b = 1:30
+%!   J = boot (8, 12, false, []);
+%!   inner = arrayfun (@(j) mean (x(vertcat (members{C(J(:, j), b)}))), 1:12);
+%!   u(b) = (sum (inner < mean (x)) + sum (inner == mean (x)) / 2) / 12;
+%!   assert (t(b), mean (x(vertcat (members{C(:, b)}))), 1e-14);
+%! end
+%! ## With 30 resamples the 2.5% and 97.5% levels are the extreme order
+%! ## statistics of the u_b.
+%! q = sort (u);
+%! assert (info.calibrated, [q(1); q(end)]);
+%! [~, ~, i2] = bootconf (x, @mean, "cluster", lab, "type", "cal", "nboot", 30, "nbootcal", 12, "seed", 6);
+%! assert (i2.calibrated, info.calibrated, 1e-12);
+%! [ci, ~, i3] = bootconf (x, @mean, "cluster", lab, "type", "stud", "nboot", 30, "nbootstd", 12, ...
+%!                         "seed", 6, "vectorized", true);
+%! C = boot (8, 30, false, 6);
+%! for b = 1:30
+%!   J = boot (8, 12, false, []);
+%!   inner = arrayfun (@(j) mean (x(vertcat (members{C(J(:, j), b)}))), 1:12);
+%!   assert (i3.bootstderr(b), std (inner), 1e-12);
+%! end
 %!error <bootconf: 'cluster' must give at least 2 clusters \(it gives 1\)> bootconf (1:5, @mean, "cluster", ones (5, 1))
 %!error <bootconf: 'cluster' must hold one label for each of the 5 observations \(it holds 4\)> bootconf (1:5, @mean, "cluster", [1 1 2 2])
 %!error <bootconf: 'cluster' must not contain NaN> bootconf (1:5, @mean, "cluster", [1 1 2 NaN 2])
