@@ -54,7 +54,10 @@ if ~isempty(opt.null)
   % The band at alpha leaves THETA0 out when its distance exceeds c: p is
   % where c(alpha) = M*(1 - alpha) falls below it, settled against the
   % ends as computed.
-  theta = opt.null(:) .* ones(k, 1);
+  theta = opt.null(:);
+  if isscalar(theta)
+    theta = repmat(theta, k, 1);
+  end
   M0 = distance(bsxfun(@rdivide, estimate - theta, se), opt.alternative);
   p = 1 - levelAbove(M, M0);
   if p > 0 && p < 1
