@@ -686,6 +686,9 @@ if ~isempty(samples)
     bootconfError('badVectorized', '''vectorized'' serves samples that are vectors only');
   end
   stat = sampleSplit(stat, samples);
+  if ~isempty(opt.stderr)
+    opt.stderr = sampleSplit(opt.stderr, samples);
+  end
 end
 if opt.vectorized && size(x, 2) > 1
   bootconfError('badVectorized', '''vectorized'' serves a vector X only: for a matrix X STAT gets one resample at a time');
@@ -1947,6 +1950,19 @@ end
 %! assert (info.calibrated, [q(1); q(end)]);
 %! [~, ~, i2] = bootconf (x, @mean, "cluster", lab, "type", "cal", "nboot", 30, "nbootcal", 12, "seed", 6);
 %! assert (i2.calibrated, info.calibrated, 1e-12);
+%! ## 'stderr' gets each resample's rows, and each sample apart.
+%! se = @(v) std (v) / sqrt (numel (v));
+%! [~, ~, i4] = bootconf (x, @mean, "cluster", lab, "type", "stud", "stderr", se, "nboot", 30, "seed", 6);
+%! assert (i4.bootstderr, arrayfun (@(b) se (x(vertcat (members{C(:, b)}))), 1:30));
+%! se2 = @(a, b) sqrt (var (a) / numel (a) + var (b) / numel (b));
+%! split = @(d) se2 (d(d(:, 2) == 1, 1), d(d(:, 2) == 2, 1));
+%! g = [ones(15, 1); 2 * ones(25, 1)];
+%! [c5, ~, i5] = bootconf ({x(1:15), x(16:40)}, @(a, b) mean (b) - mean (a), "type", "stud", "stderr", se2, ...
+%!                         "nboot", 30, "seed", 6);
+%! [c6, ~, i6] = bootconf ([x, g], @(d) mean (d(d(:, 2) == 2, 1)) - mean (d(d(:, 2) == 1, 1)), ...
+%!                         "type", "stud", "stderr", split, "strata", g, "nboot", 30, "seed", 6);
+%! assert (i5.bootstderr, i6.bootstderr);
+%! assert (c5, c6);
 %! [ci, ~, i3] = bootconf (x, @mean, "cluster", lab, "type", "stud", "nboot", 30, "nbootstd", 12, ...
 %!                         "seed", 6, "vectorized", true);
 %! C = boot (8, 30, false, 6);

@@ -4,7 +4,7 @@ function [seStar, seHat] = studentErrors(x, Y, opt, k)
 nboot = size(Y, 2);
 seStar = zeros(k, nboot);
 for b = 1:nboot
-  seStar(:, b) = standardError(opt.stderr, resampleOf(x, Y, b), sprintf('resample %d', b), k);
+  seStar(:, b) = standardError(opt.stderr, resampleOf(x, Y, b, opt.members), sprintf('resample %d', b), k);
 end
 seHat = standardError(opt.stderr, x, 'the sample X', k);
 end
@@ -29,8 +29,12 @@ if any(se < 0)
 end
 end
 
-function y = resampleOf(x, Y, b)
-if size(x, 2) == 1
+function y = resampleOf(x, Y, b, members)
+% Resample b: values of a vector X, rows of a matrix X, or the rows of the
+% clusters Y(:, b).
+if ~isempty(members)
+  y = x(vertcat(members{Y(:, b)}), :);
+elseif size(x, 2) == 1
   y = Y(:, b);
 else
   y = x(Y(:, b), :);
