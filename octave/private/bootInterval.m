@@ -242,7 +242,9 @@ function p = settled(p, theta, ends, alternative)
 % floating point, and where THETA0 sits on a bootstrap value (ties) or on a
 % level k/(B+1) an end may round to the other side of it. p is moved to
 % the largest double alpha at which the interval, computed as the interval
-% is, still keeps THETA0: then p < alpha exactly when it leaves it out.
+% is, still keeps THETA0: then p < alpha exactly when it leaves it out. A p
+% of 0 or 1 stays, so the types' inversions count the ends' rounding
+% themselves (roundedInverse): without it a THETA0 on a reflected end got 0.
 state = warning();
 restore = onCleanup(@() warning(state));
 warning('off', 'all');   % the type's warnings were given for the interval
@@ -282,11 +284,9 @@ for i = 1:numel(w)
     continue;
   end
   if lowest
-    [lo, hi] = flipPoint(@(v) g(v) <= theta(i), w(i));
-    w(i) = hi;
+    [~, w(i)] = flipPoint(@(v) g(v) <= theta(i), w(i));
   else
-    [lo, hi] = flipPoint(@(v) ~(g(v) >= theta(i)), w(i));
-    w(i) = lo;
+    w(i) = flipPoint(@(v) ~(g(v) >= theta(i)), w(i));
   end
 end
 end

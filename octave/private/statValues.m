@@ -139,7 +139,7 @@ if ~isempty(bad)
     err = failure('badStat', 'STAT must give real numeric values: it gave %s for %s', sizeText(v), place(src, bad));
   else
     err = failure('badStat', ['STAT must give values of one size for every sample (%s, as for the sample X): ' ...
-                              'it gave %s for %s'], shapeText(shape), sizeText(v), place(src, bad));
+                              'it gave %s for %s'], dimsText(shape), sizeText(v), place(src, bad));
   end
   return;
 end
@@ -152,10 +152,6 @@ end
 function ok = realValues(v)
 % A non-empty real numeric or logical array.
 ok = (isnumeric(v) || islogical(v)) && isreal(v) && ~isempty(v);
-end
-
-function s = shapeText(shape)
-s = strjoin(cellfun(@num2str, num2cell(shape), 'UniformOutput', false), 'x');
 end
 
 function [v, err] = callStat(stat, y, src, cols)
