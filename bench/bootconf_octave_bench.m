@@ -3,15 +3,10 @@
 % one run: boot of the resamples, quorvane of them, and quorvane of the
 % (n - 1) x n leave-one-out matrix. Best of 21 alternating runs each (3 for n = 1000).
 % Run from build/octave: octave-cli --no-history ../../bench/bootconf_octave_bench.m
+addpath (fileparts (mfilename ("fullpath")));   % demo_sample
 nboot = 2000;
 for n = [40 1000]
-  state = 12345;
-  u = zeros (n, 1);
-  for i = 1:n                          % the demo's log-normal sample
-    state = mod (69069 * state + 1, 2^32);
-    u(i) = (state + 0.5) / 2^32;
-  end
-  x = exp (sqrt (2) * erfinv (2 * u - 1));
+  x = demo_sample (n);
   keep = repmat ((1:n)', 1, n);
   keep = reshape (keep(! eye (n)), n - 1, n);
   bootconf (x, [], "seed", 1);         % load everything before timing

@@ -28,7 +28,11 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %         STAT is called once per sample whatever k.
 %
 %   Options (names case-insensitive, each at most once):
-%   'nboot'        number of resamples, a whole number >= 2. Default 2000.
+%   'nboot'        number of resamples, a whole number >= 2, or 'auto':
+%                  as many as the precision asks (below). Default 2000.
+%   'precision'    with 'nboot', 'auto': PDB, or [PDB, TAU]; default
+%                  [10, 0.05]: every end within PDB% of its distance from
+%                  the estimate with probability 1 - TAU (below).
 %   'alpha'        1 minus the confidence level: 0.05 (default) gives a
 %                  95% interval; a vector of levels gives one interval per
 %                  level. Each in (0, 1); above 0.5 a warning says which
@@ -111,18 +115,82 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   X) and bootstderr (1 x NBOOT, that of each resample), and for 'cal'
 %   calibrated (2 x L: the levels whose order statistics are the ends);
 %   else empty; and p, the p-values of 'null' (else empty); critical,
-%   the band's c per level with 'simultaneous' (else empty).
+%   the band's c per level with 'simultaneous' (else empty); mcse, the
+%   Monte Carlo standard error of every end (CI's size), pmcse that of
+%   every p (p's size, else empty); nbootsteps, [B1, B] with 'nboot',
+%   'auto' (else empty).
 %   NaN values of BOOTSTAT are left out of bias and se; with infinite
 %   values they are infinite or NaN.
 %
 %   A STAT of k values (size SIZE): BOOTSTAT is k x NBOOT (a row per
 %   value, in STAT's column order); INFO's estimate, bias, se, z0, a and
 %   stderr have STAT's size; jackknife is n x k, bootstderr k x NBOOT,
-%   calibrated has CI's size, p STAT's size (one per value). Each value
+%   calibrated and mcse have CI's size, p and pmcse STAT's size. Each value
 %   is computed exactly as for a STAT that gives that value alone, from
 %   the same resamples (tested bit for bit); a degenerate value gets NaN
 %   and a warning that names it ("component j"), the others are
 %   untouched.
+%
+%   The Monte Carlo error (INFO.mcse): another SEED gives other
+%   resamples and other ends; mcse is the standard deviation of an end
+%   over SEEDs, estimated from the same resamples (no more STAT calls).
+%   At 2000 resamples and a normal-shaped bootstrap distribution, an end
+%   of a 95% percentile interval moves by 0.06 bootstrap standard errors
+%   (BCa 0.075), of a 99% one by 0.11; 4 times the resamples halve it. Report an end to
+%   the digits its mcse allows, and take more resamples when the ends
+%   must be finer than that. An end that is an order statistic t*(q)
+%   has sqrt(q (1 - q) / B) / f, f the density of the bootstrap values at
+%   the end, read from a spacing of order statistics about it on the
+%   normal scale (Bofinger's bandwidth, Koenker 2005, 3.4); 'basic'
+%   and 'stud' the same of the reflected and scaled ends. The levels of
+%   'bca' and 'bc' move with z0, a share of the same resamples, and
+%   'cal''s with the inner ranks: both are counted (for 'bca' at 95%
+%   z0 is about a third of the end's variance). 'stud' adds the error of
+%   X's own nested standard error. 'norm' is from the error of the
+%   bootstrap mean and standard deviation; the band from c and the se_j.
+%   An open one-sided end has 0, an end at level 0 or 1 NaN. A p-value's
+%   pmcse is binomial where p is a share of the resamples (twice the
+%   one side's for a two-sided p), and for 'bca', 'cal' and 'norm'
+%   carries their levels' errors the same way. Measured over 1000 SEEDs
+%   (docs/mcse.md; the mean and the smoothed median, 'per' and 'bca', 999
+%   to 3999 resamples): the mean mcse is 1.03 to 1.14 times the actual
+%   spread of the 95% ends and 0.90 to 1.28 times that of the 99% ends;
+%   for independent draws, which the formulas describe, 0.95 to 1.04 and
+%   0.87 to 1.16. Balanced resamples vary about 6% less, so mcse errs to
+%   the safe side. Resamples of few distinct values (the plain median)
+%   make the spacing, and so mcse, rough.
+%
+%   How many resamples ('nboot', 'auto'; Andrews and Buchinsky,
+%   Econometrica 68, 2000, and Econometric Theory 18, 2002): every end
+%   within PDB% of its distance from the estimate (of the end with
+%   infinitely many resamples) with probability 1 - TAU. Step one:
+%   B1 = ceil(10000 z^2 omega / PDB^2), z = Phi^-1(1 - TAU/2), omega from
+%   a normal bootstrap distribution: q (1 - q) / (phi(z_q) z_q)^2 at
+%   q = 1 - alpha/2 for 'per', 'basic', 'stud', 'cal' and the band (714
+%   at 95% with [10, 0.05], 635 at 90%, 1378 at 99%; 2855 at PDB 5); for
+%   'bca' and 'bc' z0's error too, 1128 at 95%; for 'norm' the mean's and
+%   standard deviation's, 293. Step two: the mcse of every end from the
+%   B1 resamples gives B = B1 (z mcse / (PDB% of |end - t^|))^2 for the end
+%   that needs most, at least B1 ('stud' without X's own standard error,
+%   which more resamples do not reduce: that is 'nbootstd''s). Step
+%   three: the other B - B1 resamples. The ceiling is 10 B1 (a warning
+%   says when it is reached: an end next to the estimate, sparse values).
+%   INFO.nbootsteps = [B1, B], INFO.nboot = B. One SEED fixes all: the
+%   first B1 resamples are those of 'nboot', B1 with that SEED (with
+%   their inner resamples for 'stud' and 'cal', then X's for 'stud'), the
+%   others those of 'nboot', B - B1 drawn next with no SEED (the generator
+%   going on). Over 400 SEEDs each end met 10% in 0.96 to 1.00 of them
+%   (docs/mcse.md).
+%
+%   Growing a run: with BOOTSTAT of an earlier call and more values of the
+%   resamples drawn after it, 'bootstat', [BOOTSTAT, MORE] gives the
+%   interval of them all (not for 'stud' and 'cal'), exactly that of one
+%   call that drew them in that order ('nboot', 'auto' is such a call):
+%     [ci, t] = bootconf(x, [], 'seed', 1, 'nboot', 1000);
+%     more = quorvane(boot(x, 1000, false, []));    % the generator goes on
+%     [ci, t2, info] = bootconf(x, [], 'bootstat', [t, more]);
+%   Blocks drawn on workers with SEEDs of their own join the same way
+%   (each block is balanced, so the whole is).
 %
 %   Clusters ('cluster', LABELS): for repeated measures (trials within
 %   subjects, pupils within schools), where rows of one cluster are not
@@ -387,16 +455,14 @@ function [ci, bootstat, info] = intervals(x, stat, args, nargs)
 [x, stat, opt] = checkArguments(nargs, x, stat, args);
 n = size(x, 1);
 counts = zeros(1, 4);   % convergence lines: sample, resamples, leave-one-out, nested
-nanNested = 0;
 nested = any(strcmp(opt.type, {'stud', 'cal'})) && isempty(opt.stderr);
 % STAT(X) fixes how many values STAT gives (k) and their shape.
 [estimate, counts(1), shape] = statValues(stat, sampleSource('sample', x), opt.vectorized);
 k = numel(estimate);
 checkAgainstStat(opt, k);
+drawn = struct('bootstat', opt.bootstat, 'seStar', [], 'calib', [], 'lines', [0, 0], 'nanNested', 0);
 if isempty(opt.bootstat)
-  [bootstat, counts(2), Y, groups] = statOfResamples(x, stat, opt, shape);
-else
-  bootstat = opt.bootstat;
+  drawn = resamples(x, stat, opt, shape, estimate, nested, opt.nboot, opt.seed);
 end
 jack = [];
 if strcmp(opt.type, 'bca')
@@ -404,41 +470,43 @@ if strcmp(opt.type, 'bca')
   [jack, counts(3)] = statValues(stat, sampleSource('loo', x, [], 0, 1, opt.members), opt.vectorized, shape);
   jack = jack';
 end
-
-seStar = [];
 seHat = [];
-calib = [];
-if nested
-  % STAT of the inner resamples of every resample: their spread for
-  % 'stud', where the estimate falls among them for 'cal'.
-  inner = opt.nbootstd;
-  if strcmp(opt.type, 'cal')
-    inner = opt.nbootcal;
+opt.seHatVar = zeros(k, 1);
+if nested && strcmp(opt.type, 'stud')
+  % X itself, drawn after the resamples' inner ones, labelled 0; its rows
+  % are not ordered by strata: its own rows of each stratum.
+  own = x;
+  groups = opt.groups;
+  if ~isempty(opt.members)
+    own = (1:numel(opt.members))';
+    groups = opt.clusterGroups;
+  elseif size(x, 2) > 1
+    own = (1:n)';
   end
-  [T, counts(4)] = nestedValues(x, Y, groups, stat, opt, inner, shape);
-  nanNested = sum(isnan(T(:)));
-  if strcmp(opt.type, 'cal')
-    calib = innerRank(T, estimate);
-  else
-    seStar = columnStd(T);
-    % X itself, drawn last, labelled 0; its rows are not ordered by
-    % strata: its own rows of each stratum.
-    own = x;
-    groups = opt.groups;
-    if ~isempty(opt.members)
-      own = (1:numel(opt.members))';
-      groups = opt.clusterGroups;
-    elseif size(x, 2) > 1
-      own = (1:n)';
-    end
-    [T, found] = nestedValues(x, own, groups, stat, opt, inner, shape, 0);
-    seHat = columnStd(T);
-    counts(4) = counts(4) + found;
-    nanNested = nanNested + sum(isnan(T(:)));
-  end
+  [T, found] = nestedValues(x, own, groups, stat, opt, opt.nbootstd, shape, 0);
+  [seHat, opt.seHatVar] = columnStd(T);
+  drawn.lines(2) = drawn.lines(2) + found;
+  drawn.nanNested = drawn.nanNested + sum(isnan(T(:)));
 elseif strcmp(opt.type, 'stud')
-  [seStar, seHat] = studentErrors(x, Y, opt, k);
+  [~, seHat] = studentErrors(x, [], opt, k);
 end
+steps = [];
+if opt.auto
+  % Step two of Andrews and Buchinsky: the Monte Carlo errors of the ends
+  % from the first B1 resamples tell how many the precision needs; the
+  % others are drawn with the generator going on.
+  steps = [opt.nboot, autoCount(drawn, estimate, jack, seHat, opt, shape, n)];
+  if steps(2) > steps(1)
+    more = resamples(x, stat, opt, shape, estimate, nested, steps(2) - steps(1), []);
+    for name = {'bootstat', 'seStar', 'calib'}
+      drawn.(name{1}) = [drawn.(name{1}), more.(name{1})];
+    end
+    drawn.lines = drawn.lines + more.lines;
+    drawn.nanNested = drawn.nanNested + more.nanNested;
+  end
+end
+bootstat = drawn.bootstat;
+counts([2 4]) = drawn.lines;
 % quorvane gives NaN, and prints its convergence line, exactly for a sample
 % of NaN values only or one that holds both -Inf and Inf: where X cannot
 % give the latter, its NaN values are samples of NaN values only, which
@@ -446,13 +514,48 @@ end
 nanOnly = zeros(k, 1);
 if any(isnan(x(:))) && strcmp(func2str(stat), 'quorvane') && ~(any(x(:) == Inf) && any(x(:) == -Inf))
   nanOnly = sum(isnan(bootstat), 2) * isempty(opt.bootstat);
-  counts = counts - [sum(isnan(estimate)), sum(nanOnly), sum(isnan(jack(:))), nanNested];
+  counts = counts - [sum(isnan(estimate)), sum(nanOnly), sum(isnan(jack(:))), drawn.nanNested];
 end
 warnConvergence(counts, size(bootstat, 2), n, strcmp(opt.type, 'bca'), nested);
+[ci, info] = fromValues(drawn, estimate, jack, seHat, opt, shape, nanOnly);
+info.nbootsteps = steps;
+end
 
+function drawn = resamples(x, stat, opt, shape, estimate, nested, nboot, seed)
+% NBOOT resamples drawn from SEED (or the generator going on), STAT of
+% each, and what the type needs of each resample: the standard errors for
+% 'stud', the inner ranks for 'cal'.
+opt.nboot = nboot;
+opt.seed = seed;
+k = numel(estimate);
+drawn = struct('bootstat', [], 'seStar', [], 'calib', [], 'lines', [0, 0], 'nanNested', 0);
+[drawn.bootstat, drawn.lines(1), Y, groups] = statOfResamples(x, stat, opt, shape);
+if nested
+  % STAT of the inner resamples of every resample: their spread for
+  % 'stud', where the estimate falls among them for 'cal'.
+  inner = opt.nbootstd;
+  if strcmp(opt.type, 'cal')
+    inner = opt.nbootcal;
+  end
+  [T, drawn.lines(2)] = nestedValues(x, Y, groups, stat, opt, inner, shape);
+  drawn.nanNested = sum(isnan(T(:)));
+  if strcmp(opt.type, 'cal')
+    drawn.calib = innerRank(T, estimate);
+  else
+    drawn.seStar = columnStd(T);
+  end
+elseif strcmp(opt.type, 'stud')
+  drawn.seStar = studentErrors(x, Y, opt, k);
+end
+end
+
+function [ci, info] = fromValues(drawn, estimate, jack, seHat, opt, shape, nanOnly)
+% The band, or the interval of every component, from the bootstrap values.
+bootstat = drawn.bootstat;
 if opt.simultaneous
   [ci, info] = supBand(bootstat, estimate, opt);
   ci = reshape(ci, componentDims(shape, numel(opt.alpha)));
+  info.mcse = reshape(info.mcse, size(ci));
   for name = {'estimate', 'bias', 'se', 'z0', 'a'}
     info.(name{1}) = reshape(info.(name{1}), shape);
   end
@@ -460,8 +563,9 @@ if opt.simultaneous
 end
 opt.label = '';
 opt.nanOnly = nanOnly;
+k = numel(estimate);
 if k == 1
-  [ci, info] = bootInterval(bootstat, estimate, jack, seStar, seHat, calib, opt);
+  [ci, info] = bootInterval(bootstat, estimate, jack, drawn.seStar, seHat, drawn.calib, opt);
   return;
 end
 % Each component on its own, from the same resamples: component j is what
@@ -474,10 +578,49 @@ for j = 1:k
     part.null = opt.null(min(j, numel(opt.null)));
   end
   part.nanOnly = nanOnly(j);
+  part.seHatVar = opt.seHatVar(j);
   [parts{j}.ci, parts{j}.info] = bootInterval(bootstat(j, :), estimate(j), rowOf(jack', j)', ...
-                                              rowOf(seStar, j), rowOf(seHat, j), rowOf(calib, j), part);
+                                              rowOf(drawn.seStar, j), rowOf(seHat, j), rowOf(drawn.calib, j), part);
 end
 [ci, info] = assemble(parts, shape, opt);
+end
+
+function B = autoCount(drawn, estimate, jack, seHat, opt, shape, n)
+% Andrews and Buchinsky's step two: B1 (z_tau se_B1 / (PDB% of |end - t^|))^2
+% for the end that needs most, se_B1 the Monte Carlo error of the end from
+% the B1 resamples; at least B1, at most the ceiling (with a warning).
+% For 'stud' the error of X's own standard error, which more resamples
+% do not reduce, is left out here.
+B1 = opt.nboot;
+opt.seHatVar(:) = 0;
+[ci, info] = quietly(drawn, estimate, jack, seHat, opt, shape);
+k = numel(estimate);
+far = abs(bsxfun(@minus, reshape(ci, 2, k, []), estimate(:)'));
+z = normalQuantile(1 - opt.precision(2) / 2);
+ratio = (z * reshape(info.mcse, 2, k, []) ./ (opt.precision(1) / 100 * far)) .^ 2;
+ratio = ratio(~isnan(ratio) & reshape(info.mcse, 2, k, []) > 0);
+B = B1;
+if ~isempty(ratio)
+  B = max(B1, ceil(B1 * max(ratio)));
+end
+ceiling = min(10 * B1, B1 + floor(2147483647 / n));
+if B > ceiling
+  warning('bootconf:autoCeiling', ['bootconf: ''nboot'' ''auto'' would need %.0f resamples for a precision of %g%% ' ...
+                                   'with probability %g: the interval is from %d, the ceiling (10 times the %d of ' ...
+                                   'step one); an end lies close to the estimate or the bootstrap values are ' ...
+                                   'sparse there (see INFO.mcse)'], ...
+          B, opt.precision(1), 1 - opt.precision(2), ceiling, B1);
+  B = ceiling;
+end
+end
+
+function [ci, info] = quietly(drawn, estimate, jack, seHat, opt, shape)
+% The interval of the first resamples, without its warnings: the interval
+% of all the resamples gives them.
+state = warning();
+restore = onCleanup(@() warning(state));
+warning('off', 'all');
+[ci, info] = fromValues(drawn, estimate, jack, seHat, opt, shape, zeros(numel(estimate), 1));
 end
 
 function r = rowOf(M, j)
@@ -526,8 +669,11 @@ if ~isempty(info.calibrated)
   levels = cellfun(@(p) reshape(p.info.calibrated, 2, 1, L), parts', 'UniformOutput', false);
   info.calibrated = reshape(cat(2, levels{:}), dims);
 end
+errors = cellfun(@(p) reshape(p.info.mcse, 2, 1, L), parts', 'UniformOutput', false);
+info.mcse = reshape(cat(2, errors{:}), dims);
 if ~isempty(opt.null)
   info.p = reshape(cellfun(@(p) p.info.p, parts), shape);
+  info.pmcse = reshape(cellfun(@(p) p.info.pmcse, parts), shape);
 end
 end
 
@@ -591,6 +737,8 @@ if mod(numel(args), 2) ~= 0
 end
 
 opt.nboot = 2000;
+opt.auto = false;
+opt.precision = [10, 0.05];
 opt.alpha = 0.05;
 opt.type = 'bca';
 opt.alternative = 'two-sided';
@@ -621,8 +769,20 @@ for k = 1:2:numel(args)
   end
   given{end + 1} = name; %#ok<AGROW>
   switch name
-    case {'nboot', 'nbootstd', 'nbootcal'}
-      opt.(name) = resampleCount(value, name);
+    case 'nboot'
+      opt.auto = ischar(value) && strcmpi(value, 'auto');
+      if ~opt.auto
+        opt.nboot = resampleCount(value, name, ', or ''auto''');
+      end
+    case {'nbootstd', 'nbootcal'}
+      opt.(name) = resampleCount(value, name, '');
+    case 'precision'
+      if ~isnumeric(value) || ~isreal(value) || ~any(numel(value) == [1 2]) || ~(value(1) > 0 && value(1) < Inf) || ...
+         (numel(value) == 2 && ~(value(2) > 0 && value(2) < 1))
+        bootconfError('badPrecision', ['''precision'' must be PDB, a percentage above 0, or [PDB, TAU] with TAU ' ...
+                                       'between 0 and 1, both excluded']);
+      end
+      opt.precision(1:numel(value)) = double(value);
     case 'alpha'
       if isempty(value) || ~isnumeric(value) || ~isreal(value) || ~isvector(value) || any(~(value > 0 & value < 1))
         bootconfError('badAlpha', '''alpha'' must lie between 0 and 1, both excluded');
@@ -708,6 +868,12 @@ if any(strcmp(given, 'nbootstd')) && (~strcmp(opt.type, 'stud') || ~isempty(opt.
 end
 if any(strcmp(given, 'nbootcal')) && ~strcmp(opt.type, 'cal')
   bootconfError('badNbootcal', '''nbootcal'' is used only with type ''cal''');
+end
+if any(strcmp(given, 'precision')) && ~opt.auto
+  bootconfError('badPrecision', '''precision'' is used only with ''nboot'', ''auto''');
+end
+if opt.auto
+  opt.nboot = stepOne(opt);
 end
 if ~isempty(opt.bootstat)
   if any(strcmp(given, 'nboot')) || ~isempty(opt.seed)
@@ -917,11 +1083,42 @@ if seed == 0
 end
 end
 
-function value = resampleCount(value, name)
+function value = resampleCount(value, name, other)
 if ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~isfinite(value) || value ~= fix(value) || value < 2
-  bootconfError('badCount', '''%s'' must be a whole number of at least 2', name);
+  bootconfError('badCount', '''%s'' must be a whole number of at least 2%s', name, other);
 end
 value = double(value);
+end
+
+function B1 = stepOne(opt)
+% Andrews and Buchinsky's step one: B1 = 10000 z_tau^2 omega / PDB^2
+% (z_tau = Phi^-1(1 - tau/2)), omega the variance of the end per resample
+% over its squared distance from the estimate, for a normal bootstrap
+% distribution: at the level q = 1 - alpha/2 (1 - alpha one-sided),
+% z = Phi^-1(q), q (1 - q) / (phi(z)^2 z^2) for an order statistic of the
+% values or of studentized ones; for 'bca' and 'bc' with z0 = a = 0 the
+% level moves with z0's share P = 1/2 too, g = dq'/dP = 2 phi(z) / phi(0),
+% (g^2 / 4 + q (1 - q) - g (1 - q)) / (phi(z)^2 z^2); for 'norm' the mean
+% and the standard deviation, (1 + z^2 / 2) / z^2. The band and 'cal' take
+% the percentile's. The largest over the levels.
+level = opt.alpha;
+if ~strcmp(opt.alternative, 'two-sided')
+  level = 2 * level;
+end
+q = 1 - level / 2;
+z = normalQuantile(q);
+phi = normalDensity(z);
+switch opt.type
+  case {'bca', 'bc'}
+    g = 2 * phi / normalDensity(0);
+    v = g .^ 2 / 4 + q .* (1 - q) - g .* (1 - q);
+  case 'norm'
+    v = phi .^ 2 .* (1 + z .^ 2 / 2);
+  otherwise
+    v = q .* (1 - q);
+end
+omega = max(v ./ (phi .^ 2 .* z .^ 2));
+B1 = max(2, ceil(10000 * normalQuantile(1 - opt.precision(2) / 2) ^ 2 * omega / opt.precision(1) ^ 2));
 end
 
 % ---- The nested values and the convergence lines ------------------------------
@@ -936,17 +1133,25 @@ u = (sum(bsxfun(@lt, T, e), 1) + sum(bsxfun(@eq, T, e), 1) / 2) ./ kept;
 u = permute(u, [3 2 1]);
 end
 
-function v = columnStd(T)
+function [v, err] = columnStd(T)
 % The standard deviation (N - 1) of each column of T (inner x NBOOT x k),
 % as std gives it, k x NBOOT; the squares are taken of the deviations
 % divided by a power of two near their largest in the column: the same
 % bits where std does not over- or underflow, and no overflow or underflow
-% where it does.
+% where it does. err: the variance of each as an estimate from its inner
+% values, v^2 (kurtosis - (m - 3) / (m - 1)) / (4 m), m = inner.
 [inner, nboot, k] = size(T);
 T = reshape(T, inner, nboot * k);
 d = bsxfun(@minus, T, sum(T, 1) / inner);
 s = binaryScale(d);
-v = sqrt(sum(bsxfun(@rdivide, d, s) .^ 2, 1) / (inner - 1)) .* s;
+d = bsxfun(@rdivide, d, s);
+v = sqrt(sum(d .^ 2, 1) / (inner - 1)) .* s;
+if nargout > 1
+  m2 = sum(d .^ 2, 1) / inner;
+  err = v .^ 2 .* max(0, sum(d .^ 4, 1) / inner ./ m2 .^ 2 - (inner - 3) / (inner - 1)) / (4 * inner);
+  err(m2 == 0) = 0;
+  err = reshape(err, nboot, k)';
+end
 v = reshape(v, nboot, k)';
 end
 
@@ -2037,3 +2242,160 @@ end
 %!error <bootconf: a vectorized STAT must give 2 x 100 real values for an n x 100 input \(a column of its 2 values per sample\)> bootconf (1:5, @(y) [mean(y); std(y)](:, 1), "vectorized", true, "nboot", 100)
 %!error <bootconf: 'bootstat' is a bootstrap distribution already drawn> bootconf (1:5, [], "bootstat", 1:10, "seed", 1)
 %!error <bootconf: type 'stud' needs the standard error of every resample> bootconf (1:5, @mean, "bootstat", 1:10, "type", "stud")
+
+%!shared xs
+%! ## A fixed skewed sample: 15 lognormal quantiles.
+%! xs = exp (-sqrt (2) * erfcinv (2 * ((1:15)' - 0.5) / 15));
+
+%!test
+%! ## INFO.mcse against the spread of the ends over SEEDs: 150 SEEDs, 499
+%! ## resamples, 'per' and 'bca' on the same resamples. The mean reported
+%! ## error over the spread is near 1 (the full table: bench/mcse_calibration.m);
+%! ## an error off by a factor of 2 lands at 0.5 or 2.
+%! E = zeros (150, 4);
+%! M = E;
+%! for seed = 1:150
+%!   [c, t, info] = bootconf (xs, @mean, "vectorized", true, "nboot", 499, "seed", seed);
+%!   [c2, ~, info2] = bootconf (xs, @mean, "vectorized", true, "bootstat", t, "type", "per");
+%!   E(seed, :) = [c', c2'];
+%!   M(seed, :) = [info.mcse', info2.mcse'];
+%! end
+%! ratio = mean (M) ./ std (E);
+%! assert (all (ratio > 0.8 & ratio < 1.3), sprintf ("%.3f ", ratio));
+%! ## Four times the resamples: about half the error.
+%! big = zeros (40, 2);
+%! for seed = 1:40
+%!   [~, ~, info] = bootconf (xs, @mean, "vectorized", true, "nboot", 1996, "seed", seed);
+%!   big(seed, :) = info.mcse';
+%! end
+%! shrink = mean (big) ./ mean (M(:, 1:2));
+%! assert (all (shrink > 0.4 & shrink < 0.6), sprintf ("%.3f ", shrink));
+
+%!test
+%! ## By hand: bootstrap values on the quantiles of N(0, 2^2), t_(i) = 2 z_(i/(B+1)).
+%! ## 'per' and 'basic': the end's error is that of a normal quantile,
+%! ## 2 sqrt(q (1 - q) / B) / phi(z_q). 'bca' with z0 = a = 0 (X symmetric, its
+%! ## mean 0 the middle value): z0's share P = 1/2 adds to it,
+%! ## g = 2 phi(z_q) / phi(0), error^2 = 4 (g^2/4 + q (1 - q) - g q) / (B phi(z_q)^2).
+%! B = 999;
+%! t = -2 * sqrt (2) * erfcinv (2 * (1:B) / (B + 1));
+%! t = t(randperm (B));
+%! q = 0.025;
+%! zq = -sqrt (2) * erfcinv (2 * q);
+%! phi = exp (-zq ^ 2 / 2) / sqrt (2 * pi);
+%! quantile_se = 2 * sqrt (q * (1 - q) / B) / phi;
+%! x = (-2:2)';
+%! for type = {"per", "basic"}
+%!   [~, ~, info] = bootconf (x, @mean, "bootstat", t, "type", type{1});
+%!   assert (info.mcse, [quantile_se; quantile_se], 1e-12 * quantile_se);
+%! end
+%! g = 2 * phi / (1 / sqrt (2 * pi));
+%! bca_se = 2 * sqrt ((g ^ 2 / 4 + q * (1 - q) - g * q) / B) / phi;
+%! [~, ~, info] = bootconf (x, @mean, "bootstat", t);
+%! assert ([info.z0, info.a], [0, 0]);
+%! assert (info.mcse, [bca_se; bca_se], 1e-12 * bca_se);
+%! ## z0's error is 37% of the end's variance here: leaving it out would
+%! ## report 0.80 of the error.
+%! assert (quantile_se / bca_se, 0.7955, 1e-4);
+
+%!test
+%! ## Shapes: as CI per component and level; 0 at an open end; p's error
+%! ## binomial, twice the one side's for a two-sided p.
+%! d = [xs, xs .^ 2];
+%! stat = @(d) [mean(d); std(d)];
+%! [ci, ~, info] = bootconf (d, stat, "nboot", 200, "seed", 1, "alpha", [0.05 0.1], "null", [1 2 3 4]);
+%! assert (size (info.mcse), size (ci));
+%! assert (size (info.pmcse), size (info.p));
+%! assert (all (info.mcse(:) > 0) && all (info.pmcse(:) > 0));
+%! [ci, ~, info] = bootconf (xs, @mean, "nboot", 200, "seed", 1, "alternative", "less", "type", "per");
+%! assert (info.mcse(1), 0);
+%! assert (info.mcse(2) > 0);
+%! t = 1:999;
+%! for alt = {"two-sided", "greater"}
+%!   [~, ~, info] = bootconf (xs, @mean, "bootstat", t(randperm (999)), "type", "per", "null", 100.5, ...
+%!                            "alternative", alt{1});
+%!   if strcmp (alt{1}, "two-sided")
+%!     A = info.p / 2;
+%!     assert (info.pmcse, 2 * sqrt (A * (1 - A) / 999), 1e-9);
+%!   else
+%!     assert (info.pmcse, sqrt (info.p * (1 - info.p) / 999), 1e-9);
+%!   end
+%! end
+%! [band, ~, info] = bootconf (d, stat, "nboot", 200, "seed", 1, "simultaneous", true, "null", [1 2 3 4]);
+%! assert (size (info.mcse), size (band));
+%! assert (isscalar (info.pmcse) && info.pmcse > 0);
+%! for type = {"norm", "bc", "stud", "cal"}
+%!   [ci, ~, info] = bootconf (log (xs), @mean, "nboot", 400, "seed", 1, "type", type{1}, "vectorized", true, "null", 0.3);
+%!   assert (all (info.mcse > 0 & info.mcse < (ci(2) - ci(1)) / 4), type{1});
+%!   assert (info.pmcse > 0 && info.pmcse < 0.2, type{1});
+%! end
+
+%!test
+%! ## 'nboot', 'auto': step one of Andrews and Buchinsky for the percentile
+%! ## interval (10%, 0.05): 714 at 95%, 635 at 90% (and one-sided 95%),
+%! ## 1378 at 99%, 2855 at 5%; 'bca' counts z0's error too: 1128.
+%! f = @(varargin) bootconf (xs, @mean, "vectorized", true, "nboot", "auto", "seed", 1, varargin{:});
+%! steps = @(varargin) getfield (nthargout (3, f, varargin{:}), "nbootsteps")(1);
+%! assert (steps ("type", "per"), 714);
+%! assert (steps ("type", "per", "alpha", 0.1), 635);
+%! assert (steps ("type", "per", "alternative", "less"), 635);
+%! assert (steps ("type", "per", "alpha", 0.01), 1378);
+%! assert (steps ("type", "per", "precision", 5), 2855);
+%! assert (steps ("type", "per", "precision", [10 0.1]), 503);
+%! assert (steps (), 1128);
+%! assert (steps ("type", "norm"), 293);
+
+%!test
+%! ## The auto recipe, which is also how to grow a run: B1 resamples from
+%! ## SEED, the other B - B1 drawn by boot with the generator going on;
+%! ## 'bootstat' of both blocks gives the interval of the one call.
+%! [c, t, info] = bootconf (xs, @mean, "vectorized", true, "type", "per", "nboot", "auto", "seed", 3);
+%! B1 = info.nbootsteps(1);
+%! B = info.nbootsteps(2);
+%! assert (B1, 714);
+%! assert (B > B1 && info.nboot == B && numel (t) == B);
+%! t1 = mean (boot (xs, B1, false, 3));
+%! t2 = mean (boot (xs, B - B1, false, []));
+%! assert (t, [t1, t2]);
+%! [c2, ~, info2] = bootconf (xs, @mean, "bootstat", [t1, t2], "type", "per");
+%! assert (c2, c);
+%! assert (info2.mcse, info.mcse);
+%! ## Nested types: the inner resamples of the first block come before the
+%! ## second block is drawn.
+%! [~, t, info] = bootconf (xs, @mean, "vectorized", true, "type", "cal", "nbootcal", 20, "nboot", "auto", "seed", 5);
+%! B1 = info.nbootsteps(1);
+%! [~, t1] = bootconf (xs, @mean, "vectorized", true, "type", "cal", "nbootcal", 20, "nboot", B1, "seed", 5);
+%! rest = [];
+%! if info.nboot > B1
+%!   rest = mean (boot (xs, info.nboot - B1, false, []));
+%! end
+%! assert (t, [t1, rest]);
+
+%!test
+%! ## The precision met: over 40 SEEDs both ends of the auto interval lie
+%! ## within 10% of their distance from the estimate of the ends of 99999
+%! ## resamples in most (each end with probability 0.95 asked).
+%! cinf = bootconf (xs, @mean, "vectorized", true, "type", "per", "nboot", 99999, "seed", 1);
+%! ok = 0;
+%! for seed = 1:40
+%!   c = bootconf (xs, @mean, "vectorized", true, "type", "per", "nboot", "auto", "seed", 100 + seed);
+%!   ok = ok + all (abs (c - cinf) <= 0.1 * abs (cinf - mean (xs)));
+%! end
+%! assert (ok >= 34, sprintf ("%d of 40", ok));
+
+%!test
+%! ## The ceiling: an estimate on the 2.5% point of its own bootstrap
+%! ## distribution (0.865 for X, the mean for the resamples) puts the lower
+%! ## end next to it, which no number of resamples pins to 10% of that
+%! ## distance: 10 times step one, with a warning.
+%! stat = @(y) 0.865 * isequal (y, xs) + mean (y) * ~isequal (y, xs);
+%! w = warning ("off", "bootconf:autoCeiling");
+%! [~, ~, info] = bootconf (xs, stat, "type", "per", "nboot", "auto", "seed", 1);
+%! warning (w);
+%! assert (info.nbootsteps, [714, 7140]);
+%!warning <'nboot' 'auto' would need .* resamples for a precision of 10% with probability 0.95: the interval is from 7140, the ceiling> bootconf (xs, @(y) 0.865 * isequal (y, xs) + mean (y) * ~isequal (y, xs), "type", "per", "nboot", "auto", "seed", 1);
+%!error <bootconf: 'precision' is used only with 'nboot', 'auto'> bootconf (1:5, @mean, "precision", 5)
+%!error <bootconf: 'precision' must be PDB, a percentage above 0, or \[PDB, TAU\]> bootconf (1:5, @mean, "nboot", "auto", "precision", [5 1])
+%!error <bootconf: 'precision' must be PDB> bootconf (1:5, @mean, "nboot", "auto", "precision", 0)
+%!error <bootconf: 'nboot' must be a whole number of at least 2, or 'auto'> bootconf (1:5, @mean, "nboot", "many")
+%!error <bootconf: 'bootstat' is a bootstrap distribution already drawn> bootconf (1:5, @mean, "nboot", "auto", "bootstat", 1:10)

@@ -11,9 +11,11 @@ B = numel(t);
 info = struct('estimate', estimate, 'bias', centre - estimate, 'se', se, ...
               'z0', normalQuantile((sum(t < estimate) + sum(t == estimate) / 2) / B), 'a', NaN, 'jackknife', jack, ...
               'nboot', nboot, 'type', opt.type, 'alpha', opt.alpha, 'alternative', opt.alternative, ...
-              'stderr', seHat, 'bootstderr', seStar, 'calibrated', [], 'p', [], 'critical', []);
+              'stderr', seHat, 'bootstderr', seStar, 'calibrated', [], 'p', [], 'critical', [], ...
+              'mcse', [], 'pmcse', [], 'nbootsteps', []);
 if ~isempty(opt.null)
   info.p = NaN(size(opt.null));
+  info.pmcse = info.p;
 end
 
 % One-sided: the other end of the two-sided interval at level 2 alpha.
@@ -25,6 +27,7 @@ low = level / 2;
 high = 1 - level / 2;
 L = numel(level);
 ci = NaN(2, L);
+info.mcse = ci;
 if ~isfinite(estimate)
   warnFor(opt, 'nonFiniteEstimate', ...
           'STAT(X) is %g: every end is NaN (the resamples that avoid the cause would give a misleading interval)', ...
@@ -56,61 +59,78 @@ if t(1) == t(B)
 end
 
 ends = @(low, high) typeEnds(t, bootstat, estimate, seStar, seHat, calib, info, opt, low, high);
-[ci, extreme, invert, levels] = ends(low, high);
+[ci, extreme, invert, levels, info.mcse, pErr] = typeEnds(t, bootstat, estimate, seStar, seHat, calib, info, opt, ...
+                                                          low, high);
+info.mcse(isnan(ci)) = NaN;
 if strcmp(opt.type, 'cal')
   info.calibrated = levels;
 end
 if ~isempty(opt.null) && ~isempty(invert)
-  info.p = pValue(opt.null, invert, B, opt, ends);
+  [info.p, info.pmcse] = pValue(opt.null, invert, pErr, B, opt, ends);
 end
 if any(usedEnds(extreme(1:L), extreme(L + 1:end), opt.alternative))
   warnFor(opt, 'extremeOrder', ...
           'extreme order statistics were used as endpoints (%d bootstrap values): use more resamples', B);
 end
+% An open end does not vary from one SEED to another.
 if strcmp(opt.alternative, 'less')
   ci(1, :) = -Inf;
+  info.mcse(1, :) = 0;
 elseif strcmp(opt.alternative, 'greater')
   ci(2, :) = Inf;
+  info.mcse(2, :) = 0;
 end
 end
 
-function [ci, extreme, invert, levels] = typeEnds(t, bootstat, estimate, seStar, seHat, calib, info, opt, low, high)
+function [ci, extreme, invert, levels, err, pErr] = typeEnds(t, bootstat, estimate, seStar, seHat, calib, info, ...
+                                                           opt, low, high)
 % Each type in a function of its own: its ends at the lower levels low and
 % the upper levels high (NaN where it is not defined), which of them are
-% extreme order statistics, and its inversion for p-values.
+% extreme order statistics, and its inversion for p-values; asked for
+% more, the Monte Carlo standard error of every end (err, 2 x L) and
+% pErr(theta), that of the levels A and C a p-value comes from. The
+% p-value search asks for the ends alone.
+spread = nargout > 4;
 levels = [];
 switch opt.type
   case 'per'
-    [ci, extreme, invert] = percentileType(t, low, high);
+    [ci, extreme, invert, err, pErr] = percentileType(t, low, high, spread);
   case 'basic'
-    [ci, extreme, invert] = basicType(t, low, high, estimate);
+    [ci, extreme, invert, err, pErr] = basicType(t, low, high, estimate, spread);
   case 'norm'
-    [ci, extreme, invert] = normalType(t, high, info, opt);
+    [ci, extreme, invert, err, pErr] = normalType(t, high, info, opt, spread);
   case {'bca', 'bc'}
-    [ci, extreme, invert] = bcaType(t, low, high, info, opt);
+    [ci, extreme, invert, err, pErr] = bcaType(t, low, high, info, opt, spread);
   case 'stud'
-    [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat, opt);
+    [ci, extreme, invert, err, pErr] = studentType(bootstat, low, high, estimate, seStar, seHat, opt, spread);
   case 'cal'
-    [ci, extreme, invert, levels] = calibratedType(t, low, high, calib, opt);
+    [ci, extreme, invert, levels, err, pErr] = calibratedType(t, bootstat, low, high, calib, opt, spread);
 end
 end
 
-function [ci, extreme, invert] = noEnds(L)
+function [ci, extreme, invert, err, pErr] = noEnds(L)
 % The ends of an interval that is not defined: NaN, none extreme, no
-% inversion for p-values.
+% inversion for p-values, no errors.
 ci = NaN(2, L);
 extreme = false(1, 2 * L);
 invert = [];
+err = ci;
+pErr = [];
 end
 
-function [ci, extreme, invert] = percentileType(t, low, high)
+function [ci, extreme, invert, err, pErr] = percentileType(t, low, high, spread)
 % t*(alpha/2), t*(1 - alpha/2).
 [v, extreme] = orderStat(t, [low, high]);
 ci = reshape(v, [], 2)';
 invert = @(theta) deal(levelBelow(t, theta), levelAbove(t, theta));
+[err, pErr] = deal([]);
+if spread
+  err = reshape(quantileError(t, [low, high]), [], 2)';
+  pErr = @(theta) binomialErrors(invert, theta, numel(t));
+end
 end
 
-function [ci, extreme, invert] = basicType(t, low, high, estimate)
+function [ci, extreme, invert, err, pErr] = basicType(t, low, high, estimate, spread)
 % 2 t^ - t*(1 - alpha/2), 2 t^ - t*(alpha/2): the percentile ends
 % reflected about the estimate.
 [v, extreme] = orderStat(t, [high, low]);
@@ -120,11 +140,16 @@ ci = 2 * estimate - reshape(v, [], 2)';
 g = @(v) 2 * estimate - v;
 invert = @(theta) deal(1 - levelAbove(t, roundedInverse(g, theta, 2 * estimate - theta, true)), ...
                        1 - levelBelow(t, roundedInverse(g, theta, 2 * estimate - theta, false)));
+[err, pErr] = deal([]);
+if spread
+  err = reshape(quantileError(t, [high, low]), [], 2)';
+  pErr = @(theta) binomialErrors(invert, theta, numel(t));
+end
 end
 
-function [ci, extreme, invert] = normalType(t, high, info, opt)
+function [ci, extreme, invert, err, pErr] = normalType(t, high, info, opt, spread)
 % t^ - bias -/+ z(1 - alpha/2) se.
-[ci, extreme, invert] = noEnds(numel(high));
+[ci, extreme, invert, err, pErr] = noEnds(numel(high));
 if any(isinf(t))
   degenerate(opt, sprintf('%d bootstrap values are infinite, so their mean and variance are not finite', sum(isinf(t))));
   return;
@@ -141,12 +166,20 @@ if any(few)
           B, mat2str(opt.alpha(few)));
 end
 invert = @(theta) deal(normalCdf((theta - centre) / info.se), normalCdf((theta - centre) / info.se));
+if spread
+  % The ends move with the bootstrap mean and standard deviation:
+  % var(mean) = se^2 / B, var(sd) = se^2 (kurtosis - 1) / (4 B),
+  % cov(mean, sd) = se^2 skewness / (2 B).
+  [skew, kurt] = shapeOf(t, info.estimate + info.bias, info.se);
+  err = info.se * sqrt(max(0, [1 + z .^ 2 * (kurt - 1) / 4 + z * skew; 1 + z .^ 2 * (kurt - 1) / 4 - z * skew] / B));
+  pErr = @(theta) normalLevelErrors((theta - centre) / info.se, skew, kurt, B);
+end
 end
 
-function [ci, extreme, invert] = bcaType(t, low, high, info, opt)
+function [ci, extreme, invert, err, pErr] = bcaType(t, low, high, info, opt, spread)
 % t* at the BCa levels; NaN for the levels past the adjustment's pole (or
 % out of order), with a warning.
-[ci, extreme, invert] = noEnds(numel(low));
+[ci, extreme, invert, err, pErr] = noEnds(numel(low));
 if ~isfinite(info.z0)
   degenerate(opt, 'z0 is infinite: every bootstrap value lies below the estimate, or every one above');
   return;
@@ -170,11 +203,23 @@ if any(undefined)
 end
 invert = @(theta) deal(bcaNominal(levelBelow(t, theta), info.z0, info.a), ...
                        bcaNominal(levelAbove(t, theta), info.z0, info.a));
+if spread
+  % The level q' comes from z0, whose share P of values below the
+  % estimate is a proportion of the same resamples: the end moves with
+  % g (P^ - P) - (F^(end) - q'), g = dq'/dP, over the density at the end.
+  B = numel(t);
+  P = (sum(t < info.estimate) + sum(t == info.estimate) / 2) / B;
+  w = info.z0 + normalQuantile([low, high]);
+  g = normalDensity(normalQuantile(q)) .* (1 + 1 ./ (1 - info.a * w) .^ 2) / normalDensity(info.z0);
+  v = g .^ 2 * P * (1 - P) + q .* (1 - q) - 2 * g .* (min(P, q) - P * q);
+  err = reshape(sqrt(max(v, 0) / B) .* sparsity(t, q), [], 2)';
+  pErr = @(theta) bcaLevelErrors(t, theta, P, info.z0, info.a);
+end
 end
 
-function [ci, extreme, invert] = studentType(bootstat, low, high, estimate, seStar, seHat, opt)
+function [ci, extreme, invert, err, pErr] = studentType(bootstat, low, high, estimate, seStar, seHat, opt, spread)
 % t^ - se z*(1 - alpha/2), t^ - se z*(alpha/2).
-[ci, extreme, invert] = noEnds(numel(low));
+[ci, extreme, invert, err, pErr] = noEnds(numel(low));
 [z, enough] = studentized(bootstat, estimate, seStar, seHat, opt);
 if enough
   [v, extreme] = orderStat(z, [high, low]);
@@ -182,13 +227,19 @@ if enough
   g = @(v) estimate - seHat * v;
   invert = @(theta) deal(1 - levelAbove(z, roundedInverse(g, theta, (estimate - theta) / seHat, true)), ...
                          1 - levelBelow(z, roundedInverse(g, theta, (estimate - theta) / seHat, false)));
+  if spread
+    % The order statistic of z*, and the nested standard error of X (its
+    % own inner resamples: opt.seHatVar; 0 for 'stderr').
+    err = reshape(sqrt(seHat ^ 2 * quantileError(z, [high, low]) .^ 2 + v .^ 2 * opt.seHatVar), [], 2)';
+    pErr = @(theta) studentLevelErrors(z, invert, theta, (estimate - theta) / seHat, seHat, opt.seHatVar);
+  end
 end
 end
 
-function [ci, extreme, invert, levels] = calibratedType(t, low, high, calib, opt)
+function [ci, extreme, invert, levels, err, pErr] = calibratedType(t, bootstat, low, high, calib, opt, spread)
 % The calibrated levels, the order statistics of the inner ranks at the
 % nominal levels; then t* at those levels.
-[ci, extreme, invert] = noEnds(numel(low));
+[ci, extreme, invert, err, pErr] = noEnds(numel(low));
 levels = [];
 u = sort(calib(~isnan(calib)));
 if numel(u) < 2
@@ -201,6 +252,20 @@ levels = reshape(q, [], 2)';
 extreme = extreme | extremeLevel;
 ci = reshape(v, [], 2)';
 invert = @(theta) calibratedInverse(t, u, theta);
+if spread
+  % The level is an order statistic of the inner ranks of the same
+  % resamples: the end moves with su (G^(q') - q) + (F^(end) - q'), su
+  % the spacing of the ranks, taken per resample from its pair (u_b, t*_b).
+  keep = ~isnan(calib) & ~isnan(bootstat);
+  pairs = [calib(keep); bootstat(keep)];
+  su = sparsity(u, [low, high], true);
+  err = NaN(size(v));
+  for i = 1:numel(v)
+    err(i) = sqrt(pairedVariance(pairs, su(i), 1, q(i), v(i))) * sparsity(t, q(i));
+  end
+  err = reshape(err, [], 2)';
+  pErr = @(theta) calibratedLevelErrors(t, u, pairs, theta);
+end
 end
 
 function [A, C] = calibratedInverse(t, u, theta)
@@ -212,21 +277,120 @@ A(theta < t(1)) = 0;
 C(theta > t(end)) = 1;
 end
 
-function p = pValue(theta, invert, B, opt, ends)
+% ---- Monte Carlo errors --------------------------------------------------------
+
+function e = quantileError(t, q)
+% The standard error of the order statistic t*(q) from B resamples:
+% sqrt(q (1 - q) / B) / f(t*(q)).
+e = sqrt(q .* (1 - q) / numel(t)) .* sparsity(t, q);
+end
+
+function [sA, sC] = binomialErrors(invert, theta, B)
+% Levels that are proportions of the resamples.
+[A, C] = invert(theta);
+sA = sqrt(A .* (1 - A) / B);
+sC = sqrt(C .* (1 - C) / B);
+end
+
+function [skew, kurt] = shapeOf(t, centre, se)
+% Skewness and kurtosis of the bootstrap values (0 and 3 when they are
+% all equal: then nothing varies).
+if ~(se > 0)
+  skew = 0;
+  kurt = 3;
+  return;
+end
+d = (t - centre) / se;
+skew = sum(d .^ 3) / numel(t);
+kurt = sum(d .^ 4) / numel(t);
+end
+
+function [s, s2] = normalLevelErrors(r, skew, kurt, B)
+% Phi(r), r = (theta - centre) / se, as the mean and sd move.
+s = normalDensity(r) .* sqrt(max(0, 1 + r .^ 2 * (kurt - 1) / 4 - r * skew) / B);
+s(~isfinite(r)) = 0;
+s2 = s;
+end
+
+function [sA, sC] = bcaLevelErrors(t, theta, P, z0, a)
+% The nominal level bcaNominal(F) of F = F^(theta), with z0 = Phi^-1(P):
+% both are proportions of the same resamples.
+B = numel(t);
+F = [levelBelow(t, theta); levelAbove(t, theta)];
+v = normalQuantile(F) - z0;
+s = v ./ (1 + a * v) - z0;
+dF = normalDensity(s) ./ ((1 + a * v) .^ 2 .* normalDensity(normalQuantile(F)));
+dP = -normalDensity(s) .* (1 + 1 ./ (1 + a * v) .^ 2) / normalDensity(z0);
+sd = sqrt(max(0, dF .^ 2 .* F .* (1 - F) + dP .^ 2 * P * (1 - P) + 2 * dF .* dP .* (min(F, P) - F * P)) / B);
+sd(~(F > 0 & F < 1) | 1 + a * v <= 0) = 0;
+sA = sd(1, :);
+sC = sd(2, :);
+end
+
+function [sA, sC] = studentLevelErrors(z, invert, theta, w, seHat, seHatVar)
+% Proportions of the studentized values, with w = (t^ - theta) / se moving
+% with the nested standard error of X.
+[sA, sC] = binomialErrors(invert, theta, numel(z));
+if seHatVar > 0
+  [A, C] = invert(theta);
+  gA = w ./ sparsity(z, 1 - A) / seHat;
+  gC = w ./ sparsity(z, 1 - C) / seHat;
+  gA(~isfinite(gA)) = 0;
+  gC(~isfinite(gC)) = 0;
+  sA = sqrt(sA .^ 2 + gA .^ 2 * seHatVar);
+  sC = sqrt(sC .^ 2 + gC .^ 2 * seHatVar);
+end
+end
+
+function [sA, sC] = calibratedLevelErrors(t, u, pairs, theta)
+% G^(F^(theta)): the share of inner ranks below the share of bootstrap
+% values below theta, both from the same resamples.
+[A, C] = calibratedInverse(t, u, theta);
+F = [levelBelow(t, theta); levelAbove(t, theta)];
+level = [A; C];
+sd = zeros(size(level));
+for i = 1:numel(level)
+  if level(i) > 0 && level(i) < 1
+    g = 1 / sparsity(u, level(i), true);
+    if ~isfinite(g)
+      g = 0;   % ranks tied there: no density to read, the ranks' share alone
+    end
+    sd(i) = sqrt(pairedVariance(pairs, 1, g, F(i), theta(ceil(i / 2))));
+  end
+end
+sA = sd(1, :);
+sC = sd(2, :);
+end
+
+function v = pairedVariance(pairs, cu, ct, q, e)
+% var(cu 1{u_b <= q} + ct 1{t*_b <= e}) / B over the resamples' pairs
+% (u_b, t*_b).
+psi = cu * (pairs(1, :) <= q) + ct * (pairs(2, :) <= e);
+B = size(pairs, 2);
+v = sum((psi - sum(psi) / B) .^ 2) / B / B;
+end
+
+function [p, pm] = pValue(theta, invert, pErr, B, opt, ends)
 % The smallest alpha at which the interval leaves THETA0 out, from the type's
 % own inversion: A = sup{q : lower end at level q <= theta} (the interval at
 % alpha leaves theta out below exactly when alpha/2 > A) and
-% C = inf{q : upper end at level q >= theta}.
+% C = inf{q : upper end at level q >= theta}; pm its Monte Carlo standard
+% error, from those of A and C (twice the side's for a two-sided p).
 [A, C] = invert(theta);
+[sA, sC] = pErr(theta);
 switch opt.alternative
   case 'two-sided'
     p = min(1, 2 * min(A, 1 - C));
+    pm = 2 * sC;
+    pm(A <= 1 - C) = 2 * sA(A <= 1 - C);
     bound = 2 / (B + 1);
   case 'less'
     p = 1 - C;
+    pm = sC;
     bound = 1 / (B + 1);
   otherwise
     p = A;
+    pm = sA;
     bound = 1 / (B + 1);
 end
 p = settled(p, theta, ends, opt.alternative);

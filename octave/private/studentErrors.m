@@ -1,12 +1,14 @@
 function [seStar, seHat] = studentErrors(x, Y, opt, k)
 % The standard errors of STAT's k components on every resample (k x
-% NBOOT) and on X (k x 1), from 'stderr'.
+% NBOOT) and, asked for, on X (k x 1), from 'stderr'.
 nboot = size(Y, 2);
 seStar = zeros(k, nboot);
 for b = 1:nboot
   seStar(:, b) = standardError(opt.stderr, resampleOf(x, Y, b, opt.members), sprintf('resample %d', b), k);
 end
-seHat = standardError(opt.stderr, x, 'the sample X', k);
+if nargout > 1
+  seHat = standardError(opt.stderr, x, 'the sample X', k);
+end
 end
 
 function se = standardError(fun, y, where, k)

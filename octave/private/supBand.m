@@ -19,9 +19,10 @@ end
 info = struct('estimate', estimate, 'bias', centre - estimate, 'se', se, 'z0', NaN(k, 1), 'a', NaN(k, 1), ...
               'jackknife', [], 'nboot', nboot, 'type', opt.type, 'alpha', opt.alpha, ...
               'alternative', opt.alternative, 'stderr', [], 'bootstderr', [], 'calibrated', [], ...
-              'p', [], 'critical', NaN(1, L));
+              'p', [], 'critical', NaN(1, L), 'mcse', NaN(2, k, L), 'pmcse', [], 'nbootsteps', []);
 if ~isempty(opt.null)
   info.p = NaN;
+  info.pmcse = NaN;
 end
 ci = NaN(2, k, L);
 if ~all(isfinite(estimate))
@@ -46,6 +47,7 @@ M = sort(distance(D, opt.alternative));
 [c, extreme] = orderStat(M, 1 - opt.alpha);
 info.critical = c;
 ci = bandEnds(estimate, se, c, opt.alternative);
+info.mcse = bandErrors(bootstat(:, keep), centre, se, M, c, opt);
 if any(extreme)
   warning('bootconf:extremeOrder', ...
           'bootconf: extreme order statistics were used for the band (%d resamples): use more resamples', numel(M));
@@ -65,6 +67,28 @@ if ~isempty(opt.null)
     [p, ~] = flipPoint(out, p);
   end
   info.p = p;
+  info.pmcse = sqrt(p * (1 - p) / numel(M));   % a share of the resamples
+end
+end
+
+function err = bandErrors(T, centre, se, M, c, opt)
+% The Monte Carlo error of t^_j -/+ c se_j: c an order statistic of the
+% M_b, se_j a standard deviation of B values (var(se_j) = se_j^2 (kurtosis
+% - 1) / (4 B)); the two taken as independent.
+[k, B] = size(T);
+L = numel(c);
+kurt = sum(bsxfun(@rdivide, bsxfun(@minus, T, centre), se) .^ 4, 2) / B;
+errC = sqrt((1 - opt.alpha) .* opt.alpha / B) .* sparsity(M, 1 - opt.alpha);
+err = zeros(2, k, L);
+for l = 1:L
+  e = sqrt(se .^ 2 * errC(l) ^ 2 + c(l) ^ 2 * se .^ 2 .* (kurt - 1) / (4 * B));
+  err(1, :, l) = e;
+  err(2, :, l) = e;
+end
+if strcmp(opt.alternative, 'less')
+  err(1, :, :) = 0;
+elseif strcmp(opt.alternative, 'greater')
+  err(2, :, :) = 0;
 end
 end
 
