@@ -14,7 +14,11 @@ n = 40;
 x = demo_sample(n);
 dirs = {here, other};
 best = [Inf, Inf];
-for rep = 1:41
+reps = str2double(getenv('REPS'));
+if isnan(reps)
+  reps = 41;
+end
+for rep = 1:reps
   for d = 1:2
     addpath(dirs{d});
     ci = bootconf(x, [], 'seed', 1);   % loaded before timing

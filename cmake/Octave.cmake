@@ -64,6 +64,12 @@ if(MEX_BUILD_TESTS)
             "${PROJECT_SOURCE_DIR}/octave/parallel_recipe_test.m"
     WORKING_DIRECTORY "${OCTAVE_OUT}")
   set_tests_properties(octave_parallel_recipe PROPERTIES SKIP_RETURN_CODE 77)
+  # bootconf's 'workers': the same results with 0, 1 and 2 worker processes.
+  add_test(NAME octave_workers
+    COMMAND "${OCTAVE_CLI}" --no-gui --no-init-file --no-history --quiet
+            "${PROJECT_SOURCE_DIR}/octave/workers_test.m"
+    WORKING_DIRECTORY "${OCTAVE_OUT}")
+  set_tests_properties(octave_workers PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
   # The cluster recipe (docs/parallel.md): one server of the parallel
   # package on this machine, the blocks run over it from a client.
   add_test(NAME octave_cluster_recipe

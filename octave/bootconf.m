@@ -74,6 +74,12 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %                  p-value of each, from the same resamples (below). For
 %                  a STAT of k values: one THETA0 for all, or one per
 %                  value, and a p-value per value.
+%   'workers'      N: STAT's evaluations (the resamples, the leave-one-out
+%                  samples, the nested resamples of 'stud' and 'cal') on N
+%                  worker processes, with the same CI, BOOTSTAT and INFO
+%                  as without (below). Default 1: this process.
+%   'progress'     true: the progress line from the start; false: never.
+%                  Default: shown once a call has run 2 s (below).
 %   'bootstat'     a bootstrap distribution you already have (for example
 %                  blocks computed on many workers): no resampling is
 %                  done and the interval is computed from it (k x B for
@@ -92,10 +98,10 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   method; bootconf's 'basic' is R's (the reflected percentile interval).
 %   MATLAB's and scipy's percentiles use another quantile rule than the
 %   order statistics below, so their ends differ a little. R's 'conf' and
-%   'R', scipy's 'confidence_level', 'n_resamples', 'method' and
-%   'random_state', and MATLAB's 'Options' and 'Weights' are refused with
-%   bootconf's way to say the same ('alpha', 'nboot', 'type', 'seed';
-%   many cores and weighted resamples through 'bootstat'). MATLAB's order
+%   'R' and 'ncpus', scipy's 'confidence_level', 'n_resamples', 'method'
+%   and 'random_state', and MATLAB's 'Options' and 'Weights' are refused
+%   with bootconf's way to say the same ('alpha', 'nboot', 'type', 'seed',
+%   'workers'; weighted resamples through 'bootstat'). MATLAB's order
 %   bootci(NBOOT, BOOTFUN, X) is refused: X comes first here.
 %
 %   BOOTSTAT is 1 x NBOOT, STAT of each resample in resample order. For a
@@ -191,6 +197,29 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %     [ci, t2, info] = bootconf(x, [], 'bootstat', [t, more]);
 %   Blocks drawn on workers with SEEDs of their own join the same way
 %   (each block is balanced, so the whole is).
+%
+%   Long calls. The progress line: a call that has run 2 s shows one line,
+%   written over in place, "bootconf: 52000 of 200001 samples of STAT
+%   (25%), 31 s left" (every sample STAT is given: X, the resamples, the
+%   leave-one-out and the nested ones), and erases it when it ends, also
+%   by an error or Ctrl-C. It goes to the console, so output captured
+%   with evalc holds it: give 'progress', false there.
+%   Workers ('workers', N): the resamples and their inner ones are drawn
+%   in this process, as without workers, and the samples go to the
+%   workers in chunks (a vectorized STAT's blocks are cut smaller so each
+%   gets a share): the same SEED gives the same CI, BOOTSTAT and INFO for
+%   every N, and an error of STAT on a worker names its sample as here.
+%   In Octave the workers are the parallel package's parcellfun
+%   processes (loaded here if installed; Debian: octave-parallel); in
+%   MATLAB a parfor over the chunks, on the current parallel pool (the
+%   Parallel Computing Toolbox; without it a warning says once that the
+%   work runs here). STAT must be found by a worker: a function on the
+%   path or an anonymous function, not a subfunction of your file; 'stderr'
+%   runs here. Worth it where STAT is costly: 'cal' of the smoothed median
+%   at n = 200 ran 1.83 times as fast on 2 workers (docs/parallel.md); a
+%   cheap STAT is faster here (each round of chunks costs some 30 ms).
+%   The MATLAB path was reasoned out from MathWorks' documentation, not
+%   run.
 %
 %   Clusters ('cluster', LABELS): for repeated measures (trials within
 %   subjects, pupils within schools), where rows of one cluster are not
@@ -432,6 +461,11 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %
 %   See also boot, quorvane, demo_bootstrap.
 
+if nargin == 1 && isstruct(x) && isfield(x, 'bootconfJob')
+  % A chunk of STAT evaluations sent to a worker process ('workers').
+  ci = workerJob(x);
+  return;
+end
 if nargin < 1
   x = [];
 end
@@ -454,6 +488,12 @@ end
 function [ci, bootstat, info] = intervals(x, stat, args, nargs)
 [x, stat, opt] = checkArguments(nargs, x, stat, args);
 n = size(x, 1);
+% The progress line and the workers serve this call; a bootconf inside
+% STAT has its own, and this call's come back after it. Both end with the
+% call, also by an error or Ctrl-C.
+before = {progressLine('start', opt.progress, 1 + work(opt, n, opt.nboot * isempty(opt.bootstat))), ...
+          workerPool('set', opt.pool)};
+callDone = onCleanup(@() endCall(before));
 counts = zeros(1, 4);   % convergence lines: sample, resamples, leave-one-out, nested
 nested = any(strcmp(opt.type, {'stud', 'cal'})) && isempty(opt.stderr);
 % STAT(X) fixes how many values STAT gives (k) and their shape.
@@ -496,6 +536,7 @@ if opt.auto
   % from the first B1 resamples tell how many the precision needs; the
   % others are drawn with the generator going on.
   steps = [opt.nboot, autoCount(drawn, estimate, jack, seHat, opt, shape, n)];
+  progressLine('total', work(opt, n, steps(2) - steps(1)) - work(opt, n, 0));
   if steps(2) > steps(1)
     more = resamples(x, stat, opt, shape, estimate, nested, steps(2) - steps(1), []);
     for name = {'bootstat', 'seStar', 'calib'}
@@ -516,9 +557,43 @@ if any(isnan(x(:))) && strcmp(func2str(stat), 'quorvane') && ~(any(x(:) == Inf) 
   nanOnly = sum(isnan(bootstat), 2) * isempty(opt.bootstat);
   counts = counts - [sum(isnan(estimate)), sum(nanOnly), sum(isnan(jack(:))), drawn.nanNested];
 end
+progressLine('clear');   % STAT's work is done: the warnings start on a clean line
 warnConvergence(counts, size(bootstat, 2), n, strcmp(opt.type, 'bca'), nested);
 [ci, info] = fromValues(drawn, estimate, jack, seHat, opt, shape, nanOnly);
 info.nbootsteps = steps;
+end
+
+function endCall(before)
+% The call is over (or stopped): the progress line erased, the progress
+% and the workers of an enclosing call back.
+progressLine('finish', before{1});
+workerPool('restore', before{2});
+end
+
+function count = work(opt, n, nboot)
+% The samples STAT gets beside X: NBOOT resamples and their inner ones,
+% the leave-one-out samples ('bca') and X's inner ones ('stud').
+count = nboot * (1 + opt.inner);
+if strcmp(opt.type, 'bca')
+  count = count + n;
+  if ~isempty(opt.members)
+    count = count - n + numel(opt.members);
+  end
+elseif opt.inner > 0 && strcmp(opt.type, 'stud')
+  count = count + opt.inner;
+end
+end
+
+function r = workerJob(job)
+% On a worker: STAT of one chunk of samples, as bootconf runs it here
+% (STAT as given, split again for the samples of a cell X); what it
+% printed and its error go back to the call with the values.
+stat = job.stat;
+if ~isempty(job.samples)
+  stat = sampleSplit(stat, job.samples);
+end
+r = struct('t', [], 'err', [], 'out', '');
+[r.t, ~, r.err, r.out] = statChunk(stat, job.src, job.vectorized, job.shape);
 end
 
 function drawn = resamples(x, stat, opt, shape, estimate, nested, nboot, seed)
@@ -533,11 +608,7 @@ drawn = struct('bootstat', [], 'seStar', [], 'calib', [], 'lines', [0, 0], 'nanN
 if nested
   % STAT of the inner resamples of every resample: their spread for
   % 'stud', where the estimate falls among them for 'cal'.
-  inner = opt.nbootstd;
-  if strcmp(opt.type, 'cal')
-    inner = opt.nbootcal;
-  end
-  [T, drawn.lines(2)] = nestedValues(x, Y, groups, stat, opt, inner, shape);
+  [T, drawn.lines(2)] = nestedValues(x, Y, groups, stat, opt, opt.inner, shape);
   drawn.nanNested = sum(isnan(T(:)));
   if strcmp(opt.type, 'cal')
     drawn.calib = innerRank(T, estimate);
@@ -756,6 +827,8 @@ opt.nbootcal = 200;
 opt.bootstat = [];
 opt.null = [];
 opt.simultaneous = false;
+opt.workers = 1;
+opt.progress = [];
 given = {};
 for k = 1:2:numel(args)
   name = args{k};
@@ -822,6 +895,21 @@ for k = 1:2:numel(args)
         bootconfError('badNull', '''null'' must be a real value or vector of values (THETA0), not NaN');
       end
       opt.null = double(value(:)');
+    case 'workers'
+      if isa(value, 'pconnections')
+        opt.workers = value;   % servers of Octave's parallel package (pconnect)
+      elseif ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~isfinite(value) || value ~= fix(value) || ...
+             value < 1
+        bootconfError('badWorkers', ['''workers'' must be a whole number of at least 1, or the connections ' ...
+                                     'pconnect gives (Octave''s parallel package)']);
+      else
+        opt.workers = double(value);
+      end
+    case 'progress'
+      if ~(islogical(value) || isnumeric(value)) || ~isscalar(value) || ~(value == 0 || value == 1)
+        bootconfError('badProgress', '''progress'' must be true or false');
+      end
+      opt.progress = logical(value);
     case 'bootstat'
       if isempty(value) || ~isnumeric(value) || ~isreal(value) || ndims(value) > 2
         bootconfError('badBootstat', ['''bootstat'' must be a non-empty real vector (a matrix, a row per ' ...
@@ -837,6 +925,7 @@ for k = 1:2:numel(args)
 end
 
 % What the options ask of each other.
+opt.rawStat = stat;   % what a worker gets: STAT as given
 opt.jackGroups = opt.groups;
 if ~isempty(opt.members)
   [opt.clusterGroups, opt.jackGroups] = clusterStrata(opt.members, opt.groups);
@@ -894,14 +983,24 @@ if isempty(opt.bootstat) && n * opt.nboot > limit
                     'call (2147483647): draw blocks of resamples apart and give their values with ''bootstat'''], ...
        n, opt.nboot, n * opt.nboot);
 end
-inner = 0;
+% The inner resamples of each resample: 'cal''s, or 'stud''s without 'stderr'.
+opt.inner = 0;
 if strcmp(opt.type, 'cal')
-  inner = opt.nbootcal;
+  opt.inner = opt.nbootcal;
 elseif strcmp(opt.type, 'stud') && isempty(opt.stderr)
-  inner = opt.nbootstd;
+  opt.inner = opt.nbootstd;
 end
-if n * inner > limit
-  bootconfError('badCount', '%d observations times %d inner resamples is more than boot draws in one call (2147483647)', n, inner);
+if n * opt.inner > limit
+  bootconfError('badCount', '%d observations times %d inner resamples is more than boot draws in one call (2147483647)', ...
+                n, opt.inner);
+end
+opt.pool = [];
+if isa(opt.workers, 'pconnections')
+  % Two chunks a round for each server, which runs them on its own cores.
+  opt.pool = struct('n', 2 * max(1, numel(opt.workers) - 1), 'stat', opt.rawStat, 'samples', {samples}, ...
+                    'sockets', opt.workers);
+elseif opt.workers > 1 && canUseWorkers()
+  opt.pool = struct('n', opt.workers, 'stat', opt.rawStat, 'samples', {samples}, 'sockets', []);
 end
 large = opt.alpha(opt.alpha > 0.5);
 if ~isempty(large)
@@ -913,6 +1012,32 @@ if ~isempty(large)
   warning('bootconf:largeAlpha', ...
           ['bootconf: ''alpha'' %g gives a %g%% interval: ''alpha'' is 1 minus the confidence level, ' ...
            'so a %g%% interval is ''alpha'', %g%s'], a, 100 * (1 - a), 100 * a, 1 - a, more);
+end
+end
+
+function ok = canUseWorkers()
+% Worker processes: Octave's parallel package (parcellfun), loaded here if
+% it is installed; MATLAB's Parallel Computing Toolbox (parfor). Without
+% them the work runs in this process, said once a session.
+persistent said
+if exist('OCTAVE_VERSION', 'builtin')
+  ok = exist('parcellfun') > 0; %#ok<EXIST>
+  if ~ok
+    try
+      pkg('load', 'parallel');
+      ok = exist('parcellfun') > 0; %#ok<EXIST>
+    catch
+      ok = false;
+    end
+  end
+  need = 'the parallel package (parcellfun; Debian: octave-parallel, else pkg install -forge parallel)';
+else
+  ok = license('test', 'Distrib_Computing_Toolbox') && ~isempty(ver('parallel'));
+  need = 'the Parallel Computing Toolbox (parfor)';
+end
+if ~ok && isempty(said)
+  said = true;
+  warning('bootconf:noWorkers', 'bootconf: ''workers'' needs %s: without it the work runs in this process', need);
 end
 end
 
@@ -1019,9 +1144,8 @@ switch name
     hint = ': bootconf''s ''type'' names the interval (''bca'', ''per'', ''basic'', ''norm'', ''bc'', ''stud'', ''cal'')';
   case 'random_state'
     hint = ': bootconf''s ''seed'' (boot''s SEED) makes the resamples reproducible';
-  case 'options'
-    hint = [': bootconf uses one core; for many, compute blocks of resamples on workers and give ' ...
-            'their values with ''bootstat'' (see the blocks example in help bootconf)'];
+  case {'options', 'useparallel', 'parallel', 'ncpus'}
+    hint = ': bootconf''s ''workers'', N runs STAT on N worker processes (MATLAB''s UseParallel, R''s ncpus)';
   case 'weights'
     hint = [': weighted resamples come from boot''s WEIGHTS, boot(X, NBOOT, false, SEED, WEIGHTS); ' ...
             'give STAT of them with ''bootstat'''];
@@ -1896,7 +2020,11 @@ end
 %!error <bootconf: unknown option 'n_resamples': bootconf's 'nboot'> bootconf (1:5, [], "n_resamples", 999)
 %!error <bootconf: unknown option 'method': bootconf's 'type' names the interval> bootconf (1:5, [], "method", "BCa")
 %!error <bootconf: unknown option 'random_state': bootconf's 'seed'> bootconf (1:5, [], "random_state", 1)
-%!error <bootconf: unknown option 'Options': bootconf uses one core; for many, compute blocks of resamples on workers and give their values with 'bootstat'> bootconf (1:5, [], "Options", struct ())
+%!error <bootconf: unknown option 'Options': bootconf's 'workers', N runs STAT on N worker processes \(MATLAB's UseParallel, R's ncpus\)> bootconf (1:5, [], "Options", struct ())
+%!error <bootconf: unknown option 'ncpus': bootconf's 'workers'> bootconf (1:5, [], "ncpus", 2)
+%!error <bootconf: 'workers' must be a whole number of at least 1> bootconf (1:5, [], "workers", 0)
+%!error <bootconf: 'workers' must be a whole number of at least 1> bootconf (1:5, [], "workers", 1.5)
+%!error <bootconf: 'progress' must be true or false> bootconf (1:5, [], "progress", 2)
 %!error <bootconf: unknown option 'Weights': weighted resamples come from boot's WEIGHTS> bootconf (1:5, [], "Weights", ones (5, 1))
 %!error <bootconf: STAT must give real numeric values: it gave a complex double of size 1x1 for the sample X> bootconf (1:5, @(y) 1i)
 
@@ -2399,3 +2527,40 @@ end
 %!error <bootconf: 'precision' must be PDB> bootconf (1:5, @mean, "nboot", "auto", "precision", 0)
 %!error <bootconf: 'nboot' must be a whole number of at least 2, or 'auto'> bootconf (1:5, @mean, "nboot", "many")
 %!error <bootconf: 'bootstat' is a bootstrap distribution already drawn> bootconf (1:5, @mean, "nboot", "auto", "bootstat", 1:10)
+
+%!test
+%! ## The progress line, on a captured console: shown from the start with
+%! ## 'progress', true and erased at the end (with the carriage returns and
+%! ## backspaces applied, the line is blank); a short call prints nothing; a call past 2 s shows
+%! ## it, unless 'progress', false. quorvane's lines are still counted.
+%! x = exp (sin ((1:20)'));
+%! shown = @(out) ! isempty (strfind (out, "samples of STAT"));
+%! out = evalc ("bootconf (x, @mean, 'nboot', 200, 'type', 'per', 'progress', true);");
+%! assert (shown (out));
+%! assert (regexp (out, "bootconf: \\d+ of 201 samples of STAT \\(\\d+%\\), \\d+ s left"));
+%! screen = blanks (0);
+%! at = 0;
+%! for c = out
+%!   if c == "\b"
+%!     at -= 1;
+%!   elseif c == "\r"
+%!     at = 0;
+%!   else
+%!     at += 1;
+%!     screen(at) = c;
+%!   end
+%! end
+%! assert (at, 0);
+%! assert (isempty (strtrim (screen)));
+%! assert (isempty (evalc ("bootconf (x, @mean, 'nboot', 200);")));
+%! slow = @(y) mean (y) + 0 * numel (evalc ("pause (0.01)"));
+%! tic;
+%! out = evalc ("bootconf (x, slow, 'nboot', 250, 'type', 'per');");
+%! assert (toc > 2);
+%! assert (shown (out));
+%! assert (isempty (evalc ("bootconf (x, slow, 'nboot', 250, 'type', 'per', 'progress', false);")));
+%! out = evalc ("bootconf (x, @(v) quorvane (v, [], 0), 'nboot', 20, 'seed', 1, 'vectorized', true, 'progress', true);");
+%! assert (shown (out));
+%! assert (isempty (strfind (out, "Root finding")));
+%! assert (! isempty (regexp (out, "did not converge within 25 iterations for \\d+ slices: \\d+ in the 20 resamples")));
+

@@ -6,7 +6,9 @@ listening on its default ports 12501 and 12502) on this machine, connects a
 client Octave to it through 127.0.0.1 (the name 'localhost'), runs the
 bootstrap blocks over the server with netcellfun and checks: the results
 equal the serial run bit for bit, the blocks together are balanced, and
-bootconf's interval from 'bootstat' equals the one from the serial blocks.
+bootconf's interval from 'bootstat' equals the one from the serial blocks;
+then bootconf 'cal' with 'workers', the server's connections, gives the
+CI, BOOTSTAT and INFO of the run in the client.
 The server refuses to run as root: as root it runs as the user nobody,
 with the modules copied to a folder that user can read. The server is
 started in a process group of its own and stopped by that group's id and
@@ -62,8 +64,27 @@ else
   printf ('FAIL: the interval from the blocks differs from the serial one\n');
   failed += 1;
 end
+% bootconf with 'workers', SOCKETS: the calibrated interval's samples go to
+% the server in chunks, with the results of this process.
+args = {x, [], 'type', 'cal', 'nboot', 200, 'nbootcal', 20, 'seed', 3, 'null', 1};
+[c1, t1, i1] = bootconf (args{:});
+[c2, t2, i2] = bootconf (args{:}, 'workers', sockets);
+if (isequal (c1, c2) && isequal (t1, t2) && isequaln (i1, i2))
+  printf ('PASS: bootconf ''cal'' with ''workers'', the server: the same CI, BOOTSTAT and INFO\n');
+else
+  printf ('FAIL: bootconf with ''workers'', the server, differs from the run here\n');
+  failed += 1;
+end
+warning ('off', 'bootconf:degenerate');
+[~, t] = bootconf (x, @(y) getpid (), 'type', 'per', 'nboot', 50, 'seed', 1, 'workers', sockets);
+if (! any (t == getpid ()))
+  printf ('PASS: with ''workers'', the server, STAT ran in other processes (%s)\n', mat2str (unique (t)));
+else
+  printf ('FAIL: with ''workers'', the server, STAT ran in the client\n');
+  failed += 1;
+end
 sclose (sockets);
-printf ('client: %d passed, %d failed\n', 3 - failed, failed);
+printf ('client: %d passed, %d failed\n', 5 - failed, failed);
 exit (failed != 0);
 """
 

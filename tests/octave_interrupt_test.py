@@ -11,6 +11,10 @@ time the prompt must be back within 2 s, the variable must still be there,
 the interrupted call must have left no output variable, and the next
 quorvane and boot calls must give correct results. Everything it started
 is stopped by process id. Exit 77 (skipped) where Octave is missing.
+
+Then bootconf's progress line: a long 'cal' call shows it, Ctrl-C stops
+the call and the line is erased, the prompt on a clean line; a STAT error
+after the line was shown prints its message on a clean line too.
 """
 import os
 import shutil
@@ -144,6 +148,33 @@ def check_interrupt(term, name, setup, call, output):
     report(got == "0", "%s: the interrupted call left no output behind (exist: %s)" % (name, got))
 
 
+def check_progress(term):
+    line = "samples of STAT"
+    term.run("x = exp (sin ((1:200)')); clear ci", 30)
+    before = term.prompts()
+    term.type("ci = bootconf (x, [], 'type', 'cal', 'nboot', 2000, 'nbootcal', 200, 'seed', 1, "
+              "'progress', true);")
+    term.wait_for(lambda text: line in text, 30, "bootconf's progress line")
+    report(True, "bootconf: the progress line is shown during a long call")
+    time.sleep(0.5)
+    term.tmux("send-keys", "C-c")
+    screen = term.wait_for(lambda text: term.prompts() > before, 30, "prompt after Ctrl-C")
+    time.sleep(0.3)
+    screen = term.screen()
+    report(line not in screen and "\nbo" not in screen, "bootconf: Ctrl-C erased the progress line")
+    last = [l for l in screen.split("\n") if l.strip()][-1]
+    report(last.startswith(PROMPT.rstrip()), "bootconf: the prompt is on a clean line (%r)" % last)
+    got = term.answer("num2str (exist ('ci'))")
+    report(got == "0", "bootconf: the interrupted call left no output behind (exist: %s)" % got)
+    term.run("y = exp (sin ((1:30)'));", 30)
+    term.run("bootconf (y, @(v) v(1 + 100 * (sum (v == y(4)) > 3)) + 0 * numel (evalc ('pause (0.01)')), "
+             "'nboot', 400, 'seed', 9, 'type', 'per', 'progress', true)", 60)
+    screen = term.screen()
+    errors = [l for l in screen.split("\n") if "STAT failed on resample" in l]
+    report(len(errors) == 1 and errors[0].startswith("error: bootconf: STAT failed") and line not in screen,
+           "bootconf: a STAT error after the progress line is on a clean line (%r)" % errors)
+
+
 def main(argv):
     if len(argv) != 2:
         sys.exit(__doc__)
@@ -168,6 +199,7 @@ def main(argv):
                "the next boot call gives balanced resamples")
         report(term.answer("num2str (isequal (boot (9, 5, false, 1), boot (9, 5, false, 1)))") == "1",
                "boot with a SEED still repeats itself")
+        check_progress(term)
     except (TimeoutError, subprocess.SubprocessError) as error:
         report(False, str(error))
     finally:

@@ -13,6 +13,12 @@ end
 k = prod(shape);
 T = zeros(inner, nboot, k);
 lines = 0;
+if ~isempty(workerPool()) && (size(x, 2) > 1 || ~isempty(opt.members))
+  % On workers: the inner resamples of many resamples in one source, as
+  % row (or cluster) numbers of X, so that each worker gets a share.
+  [T, lines] = blocksOfRows(x, Y, groups, stat, opt, inner, shape, labels);
+  return;
+end
 if ~isempty(opt.members)
   % Resamples of clusters: the inner ones draw the resample's clusters.
   for b = 1:nboot
@@ -24,7 +30,9 @@ if ~isempty(opt.members)
   end
   return;
 end
-if size(x, 2) == 1 && opt.vectorized
+if size(x, 2) == 1 && (opt.vectorized || ~isempty(workerPool()))
+  % Blocks of the inner resamples of many resamples (so a vectorized STAT,
+  % or each worker, gets many at once).
   width = max(1, floor(blockValues() / (n * inner)));
   for first = 1:width:nboot
     outer = first:min(first + width - 1, nboot);
@@ -37,7 +45,7 @@ if size(x, 2) == 1 && opt.vectorized
         block(:, (j - 1) * inner + 1:j * inner) = innerSamples(Y(:, outer(j)), groups, inner);
       end
     end
-    [t, found] = statValues(stat, sampleSource('nested', block, [], labels(outer), inner), true, shape);
+    [t, found] = statValues(stat, sampleSource('nested', block, [], labels(outer), inner), opt.vectorized, shape);
     T(:, outer, :) = reshape(t', inner, numel(outer), k);
     lines = lines + found;
   end
@@ -59,4 +67,27 @@ function Y = innerSamples(y, groups, inner)
 % inner balanced resamples of the values y, the generator going on.
 I = resampleRows(groups, inner, []);
 Y = reshape(y(I), size(I));
+end
+
+function [T, lines] = blocksOfRows(x, Y, groups, stat, opt, inner, shape, labels)
+% The inner resamples of blocks of resamples as row numbers of X (cluster
+% numbers with clusters): the draws and the samples of the loop above,
+% resample by resample, with the generator going on.
+[n, nboot] = size(Y);
+k = prod(shape);
+T = zeros(inner, nboot, k);
+lines = 0;
+width = max(1, floor(blockValues() / (n * inner)));
+for first = 1:width:nboot
+  outer = first:min(first + width - 1, nboot);
+  I = zeros(n, inner * numel(outer));
+  for j = 1:numel(outer)
+    J = resampleRows(groups, inner, []);
+    I(:, (j - 1) * inner + 1:j * inner) = reshape(Y(J, outer(j)), size(J));
+  end
+  src = sampleSource('nested', x, I, labels(outer), inner, opt.members);
+  [t, found] = statValues(stat, src, opt.vectorized && size(x, 2) == 1, shape);
+  T(:, outer, :) = reshape(t', inner, numel(outer), k);
+  lines = lines + found;
+end
 end

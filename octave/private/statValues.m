@@ -4,296 +4,134 @@ function [t, lines, shape] = statValues(stat, src, vectorized, shape)
 % STAT gives (that of the sample X); empty, it is taken from the first
 % sample and returned. STAT's other output reaches the console, also when
 % STAT fails; its errors then name the samples it was given.
+%
+% The samples go in chunks: a vectorized STAT's blocks of bounded memory,
+% or runs of samples sized to take about a quarter of a second, so that
+% the progress line moves between them; with 'workers', N chunks at a
+% time, one on each worker. Chunks are taken in order and their output
+% and errors passed on in order: what comes back does not depend on how
+% the samples were cut.
 if nargin < 4
   shape = [];
 end
 vectorized = vectorized && src.rows > 1 && ~strcmp(src.kind, 'rows');   % one row would be one sample
-% The loop's results come back through its mailbox: evalc makes no
-% variables.
-out = evalc('statLoop(stat, src, vectorized, shape);');
-[t, shape, err] = statLoop();
-lines = countLines(out);
-if ~isempty(err)
-  error(err);
+pool = workerPool();
+workers = 1;
+if ~isempty(pool)
+  workers = pool.n;
 end
-end
-
-function varargout = statLoop(stat, src, vectorized, shape)
-% Called with the arguments: runs the loop and keeps [t, shape, err];
-% called with none: gives them back (and forgets them).
-persistent kept
-if nargin == 0
-  varargout = kept;
-  kept = {};
+width = max(1, floor(blockValues() / src.rows));   % a vectorized call's block
+if isempty(shape) || src.m == 1 || (workers == 1 && vectorized && src.m <= width)
+  % STAT(X), which fixes the shape, a single sample, or one block: here,
+  % at once.
+  [t, shape, err, out] = statChunk(stat, src, vectorized, shape);
+  lines = passOn(out, err);
+  progressLine('done', src.m);
   return;
 end
-[t, shape, err] = loopOver(stat, src, vectorized, shape);
-kept = {t, shape, err};
+t = zeros(prod(shape), src.m);
+lines = 0;
+if workers > 1
+  width = min(width, ceil(src.m / workers));
 end
-
-function [t, shape, err] = loopOver(stat, src, vectorized, shape)
-t = [];
-err = [];
-if ~isempty(shape)
-  t = zeros(prod(shape), src.m);
-end
-if vectorized
-  width = max(1, floor(blockValues() / src.rows));
-  for first = 1:width:src.m
-    cols = first:min(first + width - 1, src.m);
-    [v, err] = callStat(stat, samplesOf(src, cols), src, cols);
-    if isempty(err) && isempty(shape) && realValues(v) && (isscalar(v) || size(v, 2) == 1)
-      shape = [numel(v), 1];   % k components, a column per sample
-      t = zeros(numel(v), src.m);
-    end
-    k = size(t, 1);
-    if isempty(err) && (~realValues(v) || (k == 1 && numel(v) ~= numel(cols)) || ...
-                        (k > 1 && ~isequal(size(v), [k, numel(cols)])))
-      each = '';
-      if k > 1
-        each = sprintf(' (a column of its %d values per sample)', k);
-      end
-      err = failure('badStat', 'a vectorized STAT must give %d x %d real values for an n x %d input%s: it gave %s for %s', ...
-                    max(k, 1), numel(cols), numel(cols), each, sizeText(v), place(src, cols));
-    end
-    if ~isempty(err)
-      return;
-    end
-    t(:, cols) = double(reshape(v, k, numel(cols)));
+per = 32;                                         % samples per chunk, one at a time
+target = 0.25 + 0.75 * (workers > 1);             % seconds per round of chunks
+clock = tic;
+done = 0;
+while done < src.m
+  if vectorized
+    per = width;
   end
-  return;
-end
-% One sample at a time. Beside a cheap STAT the loop is the cost, so it
-% only keeps what STAT gives; the values are checked together afterwards
-% (and, when STAT fails, those before the failure first).
-x = src.x;
-I = src.I;
-vals = cell(1, src.m);
-b = 0;
-try
-  switch src.kind
-    case 'values'
-      for b = 1:src.m
-        vals{b} = stat(x(:, b));
-      end
-    case 'rows'
-      for b = 1:src.m
-        vals{b} = stat(x(I(:, b), :));
-      end
-    case 'clusters'
-      % The rows of every resample in one list, each resample a stretch.
-      sizes = cellfun(@numel, src.members);
-      rows = vertcat(src.members{I(:)});
-      stop = cumsum(sum(reshape(sizes(I), size(I)), 1));
-      start = [0, stop(1:end - 1)] + 1;
-      if size(x, 2) == 1
-        v = x(rows);   % the values, gathered once
-        for b = 1:src.m
-          vals{b} = stat(v(start(b):stop(b)));
-        end
-      else
-        for b = 1:src.m
-          vals{b} = stat(x(rows(start(b):stop(b)), :));
-        end
-      end
-    otherwise
-      for b = 1:src.m
-        vals{b} = stat(samplesOf(src, b));
-      end
+  count = min(workers * per, src.m - done);
+  piece = ceil(count / workers);
+  chunks = cell(1, ceil(count / piece));
+  for j = 1:numel(chunks)
+    chunks{j} = done + (j - 1) * piece + 1:done + min(j * piece, count);
   end
-catch e
-  [t, shape, err] = gathered(vals(1:b - 1), src, shape);
-  if isempty(err)
-    err = failure('statFailed', 'STAT failed on %s: %s%s', place(src, b), e.message, identifierText(e));
-  end
-  return;
-end
-[t, shape, err] = gathered(vals, src, shape);
-end
-
-function [t, shape, err] = gathered(vals, src, shape)
-% The values STAT gave, one array per sample, as columns of t; an error
-% naming the first sample whose value is not real and numeric, or not of
-% the size SHAPE (that of the first, when SHAPE is empty).
-t = [];
-err = [];
-m = numel(vals);
-if m == 0
-  return;
-end
-if isempty(shape) && realValues(vals{1})
-  shape = size(vals{1});
-end
-isDouble = cellfun('isclass', vals, 'double');
-numeric = isDouble;
-numeric(~isDouble) = cellfun(@(v) isnumeric(v) || islogical(v), vals(~isDouble));
-good = numeric & cellfun('isreal', vals) & ~cellfun('isempty', vals);
-sized = cellfun('ndims', vals) == numel(shape);
-for d = 1:numel(shape)
-  sized = sized & cellfun('size', vals, d) == shape(d);
-end
-bad = find(~(good & sized), 1);
-if ~isempty(bad)
-  v = vals{bad};
-  if ~good(bad)
-    err = failure('badStat', 'STAT must give real numeric values: it gave %s for %s', sizeText(v), place(src, bad));
+  if workers > 1
+    results = onWorkers(pool, src, chunks, vectorized, shape);
   else
-    err = failure('badStat', ['STAT must give values of one size for every sample (%s, as for the sample X): ' ...
-                              'it gave %s for %s'], dimsText(shape), sizeText(v), place(src, bad));
+    [r.t, ~, r.err, r.out] = statChunk(stat, chunkOf(src, chunks{1}), vectorized, shape);
+    results = {r};
   end
-  return;
-end
-for b = find(~isDouble)
-  vals{b} = double(vals{b});
-end
-t = reshape(cat(numel(shape) + 1, vals{:}), prod(shape), m);
-end
-
-function ok = realValues(v)
-% A non-empty real numeric or logical array.
-ok = (isnumeric(v) || islogical(v)) && isreal(v) && ~isempty(v);
-end
-
-function [v, err] = callStat(stat, y, src, cols)
-err = [];
-v = [];
-try
-  v = stat(y);
-catch e
-  err = failure('statFailed', 'STAT failed on %s: %s%s', place(src, cols), e.message, identifierText(e));
+  for j = 1:numel(chunks)
+    lines = lines + passOn(results{j}.out, results{j}.err);
+    t(:, chunks{j}) = results{j}.t;
+  end
+  done = done + count;
+  progressLine('done', count);
+  if ~vectorized
+    % The next round sized by this one's pace: a fast STAT in few chunks.
+    per = max(1, min(8 * per, floor(target / max(toc(clock), 1e-6) * done / workers)));
+  end
 end
 end
 
-function Y = samplesOf(src, cols)
-% The samples of the source numbered cols, one per column ('rows': one).
+function sub = chunkOf(src, cols)
+% The samples cols of the source as a source of their own; errors still
+% number them in the whole.
+sub = src;
+if numel(cols) == src.m
+  return;   % all of them: no copy
+end
+sub.first = src.first + cols(1) - 1;
+sub.m = numel(cols);
 switch src.kind
   case 'values'
-    if numel(cols) == size(src.x, 2)
-      Y = src.x;
-    else
-      Y = src.x(:, cols);
-    end
-  case 'rows'
-    Y = src.x(src.I(:, cols), :);
-  case 'sample'
-    Y = src.x;
-  case 'loo'
-    n = size(src.x, 1);
-    if numel(cols) == 1
-      Y = src.x([1:cols - 1, cols + 1:n], :);
-    else
-      Y = leaveOneOutBlock(src.x, cols);
-    end
-  case 'clusters'
-    if numel(cols) == 1
-      Y = src.x(vertcat(src.members{src.I(:, cols)}), :);
-    else                                  % clusters of one size, a vector X
-      R = [src.members{:}];
-      Y = reshape(src.x(R(:, src.I(:, cols))), [], numel(cols));
-    end
-  case 'looClusters'
-    if numel(cols) == 1
-      keep = true(size(src.x, 1), 1);
-      keep(src.members{cols}) = false;
-      Y = src.x(keep, :);
-    else                                  % clusters of one size, a vector X
-      Y = zeros(src.rows, numel(cols));
-      for j = 1:numel(cols)
-        keep = true(size(src.x, 1), 1);
-        keep(src.members{cols(j)}) = false;
-        Y(:, j) = src.x(keep);
-      end
-    end
+    sub.x = src.x(:, cols);
+  case {'rows', 'clusters'}
+    sub.I = src.I(:, cols);
 end
 end
 
-function Y = leaveOneOutBlock(x, cols)
-% Column j is X without observation cols(j). X's values above or below
-% the left-out ones are copied to every column at once; then each column
-% gets its shorter part, so no n x n index matrix is built and about a
-% quarter of the values are copied one column at a time.
-n = numel(x);
-k = numel(cols);
-if cols(1) + cols(k) > n + 1
-  Y = x(1:n - 1, ones(1, k));       % rows above each left-out value are right
-  for j = 1:k
-    Y(cols(j):n - 1, j) = x(cols(j) + 1:n);
-  end
-else
-  Y = x(2:n, ones(1, k));           % rows below each left-out value are right
-  for j = 1:k
-    Y(1:cols(j) - 1, j) = x(1:cols(j) - 1);
-  end
+function results = onWorkers(pool, src, chunks, vectorized, shape)
+% One chunk on each worker process. A worker gets STAT as given (and the
+% samples of a cell X) and runs the chunk through bootconf itself, where
+% the private functions are found; what it printed and its error come
+% back with its values.
+jobs = cell(1, numel(chunks));
+for j = 1:numel(chunks)
+  job = struct();
+  job.bootconfJob = true;
+  job.stat = pool.stat;
+  job.samples = pool.samples;
+  job.src = chunkOf(src, chunks{j});
+  job.vectorized = vectorized;
+  job.shape = shape;
+  jobs{j} = job;
 end
-end
-
-function s = place(src, cols)
-% Which samples STAT was given, for an error message.
-first = cols(1);
-last = cols(end);
-switch src.what
-  case 'sample'
-    s = 'the sample X';
-    return;
-  case 'loo'
-    if strcmp(src.kind, 'looClusters')
-      s = sprintf('the sample without cluster %d (%d rows)', first, ...
-                  size(src.x, 1) - numel(src.members{first}));
-      if numel(cols) > 1
-        s = sprintf(['the samples without clusters %d to %d (one vectorized call on a %d x %d matrix: ' ...
-                     'column j without cluster j)'], first, last, src.rows, numel(cols));
-      end
-    elseif numel(cols) == 1
-      s = sprintf('the leave-one-out sample without observation %d (%d rows)', first, src.rows);
+try
+  if exist('OCTAVE_VERSION', 'builtin')
+    if isempty(pool.sockets)
+      results = parcellfun(pool.n, @bootconf, jobs, 'UniformOutput', false, 'VerboseLevel', 0);
     else
-      s = sprintf(['the leave-one-out samples without observations %d to %d ' ...
-                   '(one vectorized call on a %d x %d matrix: column j without observation j)'], ...
-                  first, last, src.rows, numel(cols));
+      results = netcellfun(pool.sockets, @bootconf, jobs, 'UniformOutput', false);
     end
-    return;
-  case 'resample'
-    s = 'resample';
-  case 'nested'
-    s = 'nested resample';
-end
-if strcmp(src.what, 'nested') && numel(src.outer) > 1
-  % A block of the inner resamples of several resamples.
-  from = src.outer(ceil(first / src.inner));
-  if numel(cols) == 1
-    s = sprintf('nested resample %d of resample %d', first - (ceil(first / src.inner) - 1) * src.inner, from);
   else
-    s = sprintf('the nested resamples of resamples %d to %d (one vectorized call on a %d x %d matrix)', ...
-                from, src.outer(ceil(last / src.inner)), src.rows, numel(cols));
+    results = cell(size(jobs));
+    n = pool.n;
+    parfor (j = 1:numel(jobs), n)
+      results{j} = bootconf(jobs{j});
+    end
   end
-  return;
-end
-if numel(cols) == 1
-  s = sprintf('%s %d', s, first);
-else
-  s = sprintf('%ss %d to %d (one vectorized call on a %d x %d matrix)', s, first, last, src.rows, numel(cols));
-end
-if strcmp(src.what, 'nested')
-  if src.outer > 0
-    s = sprintf('%s of resample %d', s, src.outer);
-  else
-    s = sprintf('%s of the sample X', s);
-  end
+catch e
+  error('bootconf:workerFailed', ['bootconf: a worker could not evaluate STAT: %s (a worker finds ' ...
+        'functions on the path and anonymous functions, not a subfunction of a file; STAT''s own errors ' ...
+        'name the sample)'], e.message);
 end
 end
 
-function err = failure(id, varargin)
-% An error to raise once the captured output has been passed on.
-err.message = sprintf(['bootconf: ' varargin{1}], varargin{2:end});
-err.identifier = ['bootconf:' id];
-end
-
-function lines = countLines(out)
-% quorvane's convergence lines in captured output; any other output is
-% passed on as it was.
+function lines = passOn(out, err)
+% quorvane's convergence lines counted; anything else printed passed on
+% as it was, then the error raised.
 pattern = 'warning: Root finding failed to reach tolerance for (column|row) \d+ \n';
 lines = numel(regexp(out, pattern));
 rest = regexprep(out, pattern, '');
 if ~isempty(rest)
+  progressLine('clear');
   fprintf('%s', rest);
+end
+if ~isempty(err)
+  error(err);
 end
 end
