@@ -403,6 +403,14 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %                   'vectorized', true, 'seed', 3);
 %     ub = ub(2)
 %
+%     % How far the ends move from one SEED to another, and enough
+%     % resamples for every end within 10% of its distance from the estimate:
+%     [ci, ~, info] = bootconf(x, [], 'seed', 1);  info.mcse
+%     [ci, ~, info] = bootconf(x, [], 'nboot', 'auto', 'seed', 1);  info.nbootsteps
+%
+%     % A long calibrated interval on 2 worker processes (the same result):
+%     ci = bootconf(x, [], 'type', 'cal', 'seed', 1, 'workers', 2)
+%
 %     % Blocks computed apart (on workers, each with its own SEED), one
 %     % interval from all of them:
 %     t = [quorvane(boot(x, 1000, false, 11)), quorvane(boot(x, 1000, false, 12))];
