@@ -153,7 +153,9 @@ function [ci, bootstat, info] = bootconf(x, stat, varargin)
 %   'cal''s with the inner ranks: both are counted (for 'bca' at 95%
 %   z0 is about a third of the end's variance). 'stud' adds the error of
 %   X's own nested standard error. 'norm' is from the error of the
-%   bootstrap mean and standard deviation; the band from c and the se_j.
+%   bootstrap mean and standard deviation (balanced resamples fix the
+%   mean of a linear statistic, so there it errs high, up to 1.5 times);
+%   the band from c and the se_j.
 %   An open one-sided end has 0, an end at level 0 or 1 NaN. A p-value's
 %   pmcse is binomial where p is a share of the resamples (twice the
 %   one side's for a two-sided p), and for 'bca', 'cal' and 'norm'
