@@ -5,10 +5,8 @@
 % probability 0.95.
 %   cd build/octave && octave-cli --no-gui --no-init-file -q ../../bench/auto_precision.m
 % AUTO_SEEDS (default 400) sets the size.
-seeds = str2double(getenv('AUTO_SEEDS'));
-if isnan(seeds)
-  seeds = 400;
-end
+addpath(fileparts(mfilename('fullpath')));   % bench_setting
+seeds = bench_setting('AUTO_SEEDS', 400);
 rand('twister', 20261213); randn('state', 20261213); %#ok<RAND>
 x = exp(randn(25, 1));   % the sample of bench/mcse_calibration.m
 stats = {'mean', @(y) mean(y, 1); 'smoothed median', @quorvane};

@@ -9,15 +9,12 @@ other = getenv('OTHER');
 if isempty(other)
   error('set OTHER to the directory of the version to compare with');
 end
-addpath(fileparts(mfilename('fullpath')));   % demo_sample
+addpath(fileparts(mfilename('fullpath')));   % demo_sample, bench_setting
 n = 40;
 x = demo_sample(n);
 dirs = {here, other};
 best = [Inf, Inf];
-reps = str2double(getenv('REPS'));
-if isnan(reps)
-  reps = 41;
-end
+reps = bench_setting('REPS', 41);
 for rep = 1:reps
   for d = 1:2
     addpath(dirs{d});

@@ -6,14 +6,9 @@
 %   cd build/octave && octave-cli --no-gui --no-init-file -q ../../bench/mcse_calibration.m
 % MCSE_SEEDS (default 1000) and MCSE_NBOOT (default [999 1999 3999]) set
 % the size.
-seeds = str2double(getenv('MCSE_SEEDS'));
-if isnan(seeds)
-  seeds = 1000;
-end
-nboots = str2num(getenv('MCSE_NBOOT')); %#ok<ST2NM>
-if isempty(nboots)
-  nboots = [999 1999 3999];
-end
+addpath(fileparts(mfilename('fullpath')));   % bench_setting
+seeds = bench_setting('MCSE_SEEDS', 1000);
+nboots = bench_setting('MCSE_NBOOT', [999 1999 3999]);
 % One skewed sample, fixed (lognormal, n = 25).
 rand('twister', 20261213); randn('state', 20261213); %#ok<RAND>
 x = exp(randn(25, 1));

@@ -4,10 +4,8 @@
 % 'bc', 'stud' (50 inner resamples) and 'cal' (100 inner resamples).
 %   cd build/octave && octave-cli --no-gui --no-init-file -q ../../bench/mcse_other_types.m
 % MCSE_SEEDS (default 300) sets the size.
-seeds = str2double(getenv('MCSE_SEEDS'));
-if isnan(seeds)
-  seeds = 300;
-end
+addpath(fileparts(mfilename('fullpath')));   % bench_setting
+seeds = bench_setting('MCSE_SEEDS', 300);
 rand('twister', 20261213); randn('state', 20261213); %#ok<RAND>
 x = exp(randn(25, 1));
 types = {'basic', {}; 'norm', {}; 'bc', {}; 'stud', {'nbootstd', 50}; 'cal', {'nbootcal', 100}};

@@ -5,11 +5,8 @@
 % (default 3), alternating.
 %   cd build/octave && octave-cli --no-gui --no-init-file -q ../../bench/workers_octave_bench.m
 pkg load parallel
-addpath(fileparts(mfilename('fullpath')));   % demo_sample
-reps = str2double(getenv('REPS'));
-if isnan(reps)
-  reps = 3;
-end
+addpath(fileparts(mfilename('fullpath')));   % demo_sample, bench_setting
+reps = bench_setting('REPS', 3);
 x = demo_sample(200);
 args = {x, [], 'type', 'cal', 'nboot', 1000, 'nbootcal', 100, 'seed', 1, 'progress', false};
 bootconf(x, [], 'nboot', 200, 'workers', 2);   % start the worker processes
