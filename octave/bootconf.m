@@ -502,10 +502,10 @@ n = size(x, 1);
 % STAT has its own, and this call's come back after it. Both end with the
 % call, also by an error or Ctrl-C.
 before = {progressLine('start', opt.progress, 1 + work(opt, n, opt.nboot * isempty(opt.bootstat))), ...
-          workerPool('set', opt.pool)};
+          workerPool(opt.pool)};
 callDone = onCleanup(@() endCall(before));
 counts = zeros(1, 4);   % convergence lines: sample, resamples, leave-one-out, nested
-nested = any(strcmp(opt.type, {'stud', 'cal'})) && isempty(opt.stderr);
+nested = opt.inner > 0;   % 'cal', or 'stud' without 'stderr'
 % STAT(X) fixes how many values STAT gives (k) and their shape.
 [estimate, counts(1), shape] = statValues(stat, sampleSource('sample', x), opt.vectorized);
 k = numel(estimate);
@@ -577,7 +577,7 @@ function endCall(before)
 % The call is over (or stopped): the progress line erased, the progress
 % and the workers of an enclosing call back.
 progressLine('finish', before{1});
-workerPool('restore', before{2});
+workerPool(before{2});
 end
 
 function count = work(opt, n, nboot)
@@ -674,6 +674,7 @@ function B = autoCount(drawn, estimate, jack, seHat, opt, shape, n)
 % do not reduce, is left out here.
 B1 = opt.nboot;
 opt.seHatVar(:) = 0;
+opt.null = [];   % the ends alone: no p-values of the first resamples
 [ci, info] = quietly(drawn, estimate, jack, seHat, opt, shape);
 k = numel(estimate);
 far = abs(bsxfun(@minus, reshape(ci, 2, k, []), estimate(:)'));
@@ -2065,6 +2066,16 @@ end
 %! assert (! isempty (strfind (out, "did not converge within 25 iterations")));
 %! assert (isempty (strfind (out, "leave-one-out")));   # 'per' computes none
 
+%!function extra = innerOptions (type)
+%!  ## A few inner resamples for the nested types, to keep the tests short.
+%!  extra = {};
+%!  if (strcmp (type, "stud"))
+%!    extra = {"nbootstd", 10};
+%!  elseif (strcmp (type, "cal"))
+%!    extra = {"nbootcal", 10};
+%!  end
+%!endfunction
+
 %!test
 %! ## A STAT of several values: component j of a call is, bit for bit, the
 %! ## call with a STAT that gives component j alone (the same SEED, the
@@ -2082,12 +2093,7 @@ end
 %! cases = {{x, both, one, {"vectorized", true}}, {x, both, one, {"vectorized", false}}, ...
 %!          {xy, rows, rowOne, {}}, {x, both, one, {"vectorized", true, "strata", g}}};
 %! for type = {"per", "basic", "norm", "bc", "bca", "stud", "cal"}
-%!   extra = {};
-%!   if (strcmp (type{1}, "stud"))
-%!     extra = {"nbootstd", 10};
-%!   elseif (strcmp (type{1}, "cal"))
-%!     extra = {"nbootcal", 10};
-%!   end
+%!   extra = innerOptions (type{1});
 %!   for c = 1:numel (cases)
 %!     [X, stat, singles, more] = deal (cases{c}{:});
 %!     for alt = {"two-sided", "less"}
@@ -2333,12 +2339,7 @@ end
 %! diff = @(a, b) [mean(b) - mean(a); median(b) - median(a)];
 %! split = @(d) diff (d(d(:, 2) == 1, 1), d(d(:, 2) == 2, 1));
 %! for type = {"per", "basic", "norm", "bc", "bca", "stud", "cal"}
-%!   extra = {};
-%!   if (strcmp (type{1}, "stud"))
-%!     extra = {"nbootstd", 10};
-%!   elseif (strcmp (type{1}, "cal"))
-%!     extra = {"nbootcal", 10};
-%!   end
+%!   extra = innerOptions (type{1});
 %!   common = [{"type", type{1}, "nboot", 80, "seed", 4, "null", 0.2}, extra];
 %!   [c1, t1, i1] = bootconf ({x1, x2}, diff, common{:});
 %!   [c2, t2, i2] = bootconf (stacked, split, common{:}, "strata", lab);

@@ -88,7 +88,8 @@ function [ci, extreme, invert, levels, err, pErr] = typeEnds(t, bootstat, estima
 % the upper levels high (NaN where it is not defined), which of them are
 % extreme order statistics, and its inversion for p-values; asked for
 % more, the Monte Carlo standard error of every end (err, 2 x L) and
-% pErr(theta), that of the levels A and C a p-value comes from. The
+% pErr(theta, A, C), that of the levels A and C a p-value of theta comes
+% from (A and C as the inversion gave them). The
 % p-value search asks for the ends alone.
 spread = nargout > 4;
 levels = [];
@@ -126,7 +127,7 @@ invert = @(theta) deal(levelBelow(t, theta), levelAbove(t, theta));
 [err, pErr] = deal([]);
 if spread
   err = reshape(quantileError(t, [low, high]), [], 2)';
-  pErr = @(theta) binomialErrors(invert, theta, numel(t));
+  pErr = @(theta, A, C) binomialErrors(A, C, numel(t));
 end
 end
 
@@ -143,7 +144,7 @@ invert = @(theta) deal(1 - levelAbove(t, roundedInverse(g, theta, 2 * estimate -
 [err, pErr] = deal([]);
 if spread
   err = reshape(quantileError(t, [high, low]), [], 2)';
-  pErr = @(theta) binomialErrors(invert, theta, numel(t));
+  pErr = @(theta, A, C) binomialErrors(A, C, numel(t));
 end
 end
 
@@ -172,7 +173,7 @@ if spread
   % cov(mean, sd) = se^2 skewness / (2 B).
   [skew, kurt] = shapeOf(t, info.estimate + info.bias, info.se);
   err = info.se * sqrt(max(0, [1 + z .^ 2 * (kurt - 1) / 4 + z * skew; 1 + z .^ 2 * (kurt - 1) / 4 - z * skew] / B));
-  pErr = @(theta) normalLevelErrors((theta - centre) / info.se, skew, kurt, B);
+  pErr = @(theta, A, C) normalLevelErrors((theta - centre) / info.se, skew, kurt, B);
 end
 end
 
@@ -213,7 +214,7 @@ if spread
   g = normalDensity(normalQuantile(q)) .* (1 + 1 ./ (1 - info.a * w) .^ 2) / normalDensity(info.z0);
   v = g .^ 2 * P * (1 - P) + q .* (1 - q) - 2 * g .* (min(P, q) - P * q);
   err = reshape(sqrt(max(v, 0) / B) .* sparsity(t, q), [], 2)';
-  pErr = @(theta) bcaLevelErrors(t, theta, P, info.z0, info.a);
+  pErr = @(theta, A, C) bcaLevelErrors(t, theta, P, info.z0, info.a);
 end
 end
 
@@ -231,7 +232,7 @@ if enough
     % The order statistic of z*, and the nested standard error of X (its
     % own inner resamples: opt.seHatVar; 0 for 'stderr').
     err = reshape(sqrt(seHat ^ 2 * quantileError(z, [high, low]) .^ 2 + v .^ 2 * opt.seHatVar), [], 2)';
-    pErr = @(theta) studentLevelErrors(z, invert, theta, (estimate - theta) / seHat, seHat, opt.seHatVar);
+    pErr = @(theta, A, C) studentLevelErrors(z, A, C, (estimate - theta) / seHat, seHat, opt.seHatVar);
   end
 end
 end
@@ -264,7 +265,7 @@ if spread
     err(i) = sqrt(pairedVariance(pairs, su(i), 1, q(i), v(i))) * sparsity(t, q(i));
   end
   err = reshape(err, [], 2)';
-  pErr = @(theta) calibratedLevelErrors(t, u, pairs, theta);
+  pErr = @(theta, A, C) calibratedLevelErrors(t, u, pairs, theta, A, C);
 end
 end
 
@@ -285,9 +286,8 @@ function e = quantileError(t, q)
 e = sqrt(q .* (1 - q) / numel(t)) .* sparsity(t, q);
 end
 
-function [sA, sC] = binomialErrors(invert, theta, B)
+function [sA, sC] = binomialErrors(A, C, B)
 % Levels that are proportions of the resamples.
-[A, C] = invert(theta);
 sA = sqrt(A .* (1 - A) / B);
 sC = sqrt(C .* (1 - C) / B);
 end
@@ -327,12 +327,11 @@ sA = sd(1, :);
 sC = sd(2, :);
 end
 
-function [sA, sC] = studentLevelErrors(z, invert, theta, w, seHat, seHatVar)
+function [sA, sC] = studentLevelErrors(z, A, C, w, seHat, seHatVar)
 % Proportions of the studentized values, with w = (t^ - theta) / se moving
 % with the nested standard error of X.
-[sA, sC] = binomialErrors(invert, theta, numel(z));
+[sA, sC] = binomialErrors(A, C, numel(z));
 if seHatVar > 0
-  [A, C] = invert(theta);
   gA = w ./ sparsity(z, 1 - A) / seHat;
   gC = w ./ sparsity(z, 1 - C) / seHat;
   gA(~isfinite(gA)) = 0;
@@ -342,10 +341,9 @@ if seHatVar > 0
 end
 end
 
-function [sA, sC] = calibratedLevelErrors(t, u, pairs, theta)
+function [sA, sC] = calibratedLevelErrors(t, u, pairs, theta, A, C)
 % G^(F^(theta)): the share of inner ranks below the share of bootstrap
 % values below theta, both from the same resamples.
-[A, C] = calibratedInverse(t, u, theta);
 F = [levelBelow(t, theta); levelAbove(t, theta)];
 level = [A; C];
 sd = zeros(size(level));
@@ -377,7 +375,7 @@ function [p, pm] = pValue(theta, invert, pErr, B, opt, ends)
 % C = inf{q : upper end at level q >= theta}; pm its Monte Carlo standard
 % error, from those of A and C (twice the side's for a two-sided p).
 [A, C] = invert(theta);
-[sA, sC] = pErr(theta);
+[sA, sC] = pErr(theta, A, C);
 switch opt.alternative
   case 'two-sided'
     p = min(1, 2 * min(A, 1 - C));

@@ -33,7 +33,7 @@ end
 if size(x, 2) == 1 && (opt.vectorized || ~isempty(workerPool()))
   % Blocks of the inner resamples of many resamples (so a vectorized STAT,
   % or each worker, gets many at once).
-  width = max(1, floor(blockValues() / (n * inner)));
+  width = blockWidth(n * inner);
   for first = 1:width:nboot
     outer = first:min(first + width - 1, nboot);
     block = zeros(n, inner * numel(outer));
@@ -77,7 +77,7 @@ function [T, lines] = blocksOfRows(x, Y, groups, stat, opt, inner, shape, labels
 k = prod(shape);
 T = zeros(inner, nboot, k);
 lines = 0;
-width = max(1, floor(blockValues() / (n * inner)));
+width = blockWidth(n * inner);
 for first = 1:width:nboot
   outer = first:min(first + width - 1, nboot);
   I = zeros(n, inner * numel(outer));

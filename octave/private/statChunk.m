@@ -31,7 +31,7 @@ if ~isempty(shape)
   t = zeros(prod(shape), src.m);
 end
 if vectorized
-  width = max(1, floor(blockValues() / src.rows));
+  width = blockWidth(src.rows);
   for first = 1:width:src.m
     cols = first:min(first + width - 1, src.m);
     [v, err] = callStat(stat, samplesOf(src, cols), src, cols);
@@ -205,7 +205,7 @@ end
 function Y = leaveOneOutBlock(x, cols)
 % Column j is X without observation cols(j): row i holds x(i) above the
 % left-out value and x(i + 1) from it on, in one indexing. The index
-% matrix is the block's size, which blockValues bounds.
+% matrix is the block's size, which blockWidth bounds.
 r = (1:numel(x) - 1)';
 Y = x(bsxfun(@plus, r, bsxfun(@ge, r, cols(:)')));
 end

@@ -20,7 +20,7 @@ workers = 1;
 if ~isempty(pool)
   workers = pool.n;
 end
-width = max(1, floor(blockValues() / src.rows));   % a vectorized call's block
+width = blockWidth(src.rows);   % a vectorized call's block
 if isempty(shape) || src.m == 1 || (workers == 1 && vectorized && src.m <= width)
   % STAT(X), which fixes the shape, a single sample, or one block: here,
   % at once.
